@@ -1,0 +1,2 @@
+// Public header of the app module: include this from other modules.
+#pragma once

@@ -1,0 +1,2 @@
+// Public header of the particles module: include this from other modules.
+#pragma once

@@ -1,2 +1,8 @@
 // Public header of the ui module: include this from other modules.
 #pragma once
+#include "ui/ControlSet.h"
+#include "ui/MenuPages.h"
+#include "ui/MainMenu.h"
+#include "ui/SplashScreen.h"
+#include "ui/UpdatePage.h"
+#include "ui/AchievementNotices.h"

@@ -13,6 +13,7 @@ class Texture;
 class CBatcher;
 class CBlob;
 class IBlobRenderer;
+class CBlobiverse;
 
 // One textured square of a look, as a generator hands it to the mote drawing.
 struct BlobLayer {
@@ -117,9 +118,17 @@ struct BlobDrawView {
     float worldAlpha = 1.0f;
 };
 
+// The view of the renderer's current frame (its world batcher, zoom, look
+// clock, view rectangle and world alpha).
+BlobDrawView MakeBlobDrawView(const IBlobRenderer& renderer);
+
 // Draws one mote. relativeSize is its radius over the player's radius and
 // alpha the world alpha (or the caller's fade).
 void DrawBlob(const BlobDrawView& view, const CBlob& blob, bool isPlayer, float relativeSize, float alpha);
+void DrawBlob(const CBlob& blob, IBlobRenderer* renderer, bool isPlayer, float relativeSize, float alpha);
 
-// Draws every live mote of the world, the player's last.
-void DrawBlobs(const BlobDrawView& view);
+// Draws every live mote of the world that is in view, the player's last (the
+// renderer's mote pass).
+void DrawAllBlobs(const BlobDrawView& view, const CBlobiverse& world);
+// The same with the renderer's view and world (TheBlobiverse when it has none).
+void DrawAllBlobs(IBlobRenderer* renderer);

@@ -6,3 +6,6 @@
 #include "world/Brain.h"
 #include "world/LevelGeom.h"
 #include "world/ScorePair.h"
+#include "world/LevelSetup.h"
+#include "world/ScriptSequence.h"
+#include "world/Zones.h"

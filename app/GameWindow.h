@@ -6,13 +6,11 @@
 
 #include <cstdint>
 
-class GLRenderDevice;
 struct WindowMessage;
 
 // The whole program; returns the process exit code.
 int GameMain(int argc, char** argv);
 
-GLRenderDevice* GetRenderDevice();
 void SetDeviceVSync(bool on);
 void OnWindowResized(int width, int height);
 // Logs "App exiting -- bye!", ends the frame loop after this pass and clears appRunning.

@@ -7,11 +7,8 @@
 
 #include <vector>
 
-class IBlobRenderer;
 class CPlayerScores;
 
-// The one renderer, created by the first InitializeGame (null before).
-IBlobRenderer* GetBlobRenderer();
 // The loaded score files (empty until InitializeGame fills it).
 std::vector<CPlayerScores*>& GetLoadedScores();
 

@@ -1,0 +1,10 @@
+// The game's random generator: the same sequence on every platform, so that
+// a level's fixed seed gives the same layout everywhere. The state is
+// constant-initialised to 1, so it may be drawn from during static
+// initialisation. Never use the C library's rand.
+#pragma once
+
+enum { VEXAL_RAND_MAX = 32767 };
+
+int Rand();                   // 0..32767
+void SRand(unsigned int seed);  // stores the seed as given

@@ -237,7 +237,19 @@ public:
     uint8_t carrierPresent;
     std::vector<CBlob> orbitCopies;  // the player first, then attractors and carriers
 
+protected:
+    // The world drawn: the one set by SetWorld, else TheBlobiverse.
+    CBlobiverse* World() const;
+    // Batchers and statistics graph, made when absent (Init).
+    void InitOwnedObjects();
+    // Largest radius among the arena's circle walls, 0 without any.
+    float LargestArenaCircle() const;
+    // Whether the arena's first wall is a circle (false without walls).
+    bool FirstWallIsCircle(float* radius = nullptr) const;
+
 private:
+    void* ownedNoiseEntries[2];  // the world's noise sprite entries made here
+
     IBlobRenderer(const IBlobRenderer&) = delete;
     IBlobRenderer& operator=(const IBlobRenderer&) = delete;
 };

@@ -10,3 +10,5 @@
 #include "render/RenderDevice.h"
 #include "render/IBlobRenderer.h"
 #include "render/GLBlobRenderer.h"
+#include "render/Backdrop.h"
+#include "render/Hud.h"

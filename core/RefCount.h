@@ -18,6 +18,11 @@ private:
     int m_refCount;
 };
 
+// Deletes a released object. Out of line on purpose: the compiler cannot
+// follow the counts, and an inlined delete makes it warn about uses after
+// free on paths that never happen.
+void DestroyRefCounted(CRefCountBase* object);
+
 class CSmartPtrBase {
 public:
     virtual ~CSmartPtrBase() {}
@@ -54,7 +59,7 @@ public:
         if (m_ptr) {
             CRefCountBase* b = Base(m_ptr);
             if (b->m_refCount == 1)
-                delete b;
+                DestroyRefCounted(b);
             else
                 --b->m_refCount;
             m_ptr = nullptr;

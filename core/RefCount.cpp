@@ -1,0 +1,4 @@
+// Out-of-line delete of reference-counted objects.
+#include "core/RefCount.h"
+
+void DestroyRefCounted(CRefCountBase* object) { delete object; }

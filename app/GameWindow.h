@@ -12,6 +12,8 @@ struct WindowMessage;
 int GameMain(int argc, char** argv);
 
 void SetDeviceVSync(bool on);
+// The window's opaque handle, null while none exists.
+void* GetGameWindowHandle();
 void OnWindowResized(int width, int height);
 // Logs "App exiting -- bye!", ends the frame loop after this pass and clears appRunning.
 void RequestAppExit();

@@ -1,2 +1,4 @@
 // Entry point of the game.
-int main(int, char**) { return 0; }
+#include "app/GameWindow.h"
+
+int main(int argc, char** argv) { return GameMain(argc, argv); }

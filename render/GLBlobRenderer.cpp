@@ -15,6 +15,7 @@
 #include "core/Log.h"
 #include "core/Maths.h"
 #include "render/AssetStore.h"
+#include "render/Backdrop.h"
 #include "render/Batcher.h"
 #include "render/Camera.h"
 #include "world/Blobiverse.h"
@@ -321,3 +322,10 @@ void GLBlobRenderer::EnableDepthWrites() { glDepthMask(1); }
 void GLBlobRenderer::DisableDepthWrites() { glDepthMask(0); }
 void GLBlobRenderer::EnableDepthTest() { glEnable(GL_DEPTH_TEST); }
 void GLBlobRenderer::DisableDepthTest() { glDisable(GL_DEPTH_TEST); }
+
+// --- backdrop passes (render/Backdrop.cpp) --------------------------------------
+
+void GLBlobRenderer::InitStars() { BackdropInitStars(*this); }
+void GLBlobRenderer::DrawStars() { BackdropDrawStars(*this); }
+void GLBlobRenderer::DrawLevelGeometry() { BackdropDrawLevelGeometry(*this); }
+void GLBlobRenderer::RespawnStar(StarMote& star) { BackdropRespawnStar(*this, star); }

@@ -51,10 +51,10 @@ enum GoalBits : uint32_t {
 
 class CBlobiverse {
 public:
-    static const int MaxMotes = 3000;
-    static const int MaxWalls = 100;
-    static const int MaxTracked = 10;
-    static const int DelayedMassSamples = 10;
+    static constexpr int MaxMotes = 3000;
+    static constexpr int MaxWalls = 100;
+    static constexpr int MaxTracked = 10;
+    static constexpr int DelayedMassSamples = 10;
 
     CBlobiverse();
     virtual ~CBlobiverse();
@@ -96,6 +96,9 @@ public:
     void SetUpLevel();
     void InitLevelBlob(int slot);
     void PopulateLevel();
+    // The content row of the level being set up (LevelContent.h), or null
+    // where the fixed rules describe the level.
+    const struct LevelContent* levelContent = nullptr;
     // ---------------------------------------------------------------------
 
     // --- Event hook and motes ---

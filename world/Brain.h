@@ -52,7 +52,7 @@ struct BrainThrust {
 
 class CBlobBrain {
 public:
-    static const int MaxCandidates = 50;
+    static constexpr int MaxCandidates = 50;
 
     explicit CBlobBrain(int kind);
     virtual ~CBlobBrain() {}

@@ -42,9 +42,15 @@ protected:
         desc.height = h;
         desc.resizable = false;
         window.reset(new CGLWindow);
-        if (!window->Create(desc)) return false;
+        if (!window->Create(desc)) {
+            ADD_FAILURE() << "window: " << window->GetLastError();
+            return false;
+        }
         device.reset(new GLRenderDevice);
-        if (!device->Init(window.get(), 32)) return false;
+        if (!device->Init(window.get(), 32)) {
+            ADD_FAILURE() << "context: " << window->GetLastError();
+            return false;
+        }
         int dw = 0, dh = 0;
         window->GetDrawableSize(dw, dh);
         device->SetViewSize(dw, dh);

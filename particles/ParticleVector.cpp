@@ -3,11 +3,6 @@
 
 #include "particles/RandomSource.h"
 
-float RandomUnit()
-{
-    return (float)Rand() / 32767.0f;
-}
-
 Vec3 RandomVector(float r)
 {
     Vec3 v;

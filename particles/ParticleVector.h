@@ -30,7 +30,7 @@ inline Vec3 Cross(const Vec3& a, const Vec3& b)
 inline float LengthSq(const Vec3& a) { return Dot(a, a); }
 inline float Length(const Vec3& a) { return std::sqrt(Dot(a, a)); }
 
-// rand() / 32767: both ends 0 and 1 occur.
+// Rand() / 32767 (the engine core's): both ends 0 and 1 occur.
 float RandomUnit();
 
 // Components each -r + RandomUnit * 2r, drawn x, y, z.

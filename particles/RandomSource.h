@@ -12,4 +12,5 @@ int Rand();
 #include "core/Maths.h"
 #else
 float RandomGaussian();
+float RandomUnit();
 #endif

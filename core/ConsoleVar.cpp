@@ -36,7 +36,15 @@ CConsoleVar::CConsoleVar(const wchar_t* name, unsigned flags, const wchar_t* def
     g_variables = this;
 }
 
-CConsoleVar::~CConsoleVar() {}
+CConsoleVar::~CConsoleVar() {
+    // Unlinked, so that a variable with a shorter life (a test's) never
+    // leaves a dangling entry behind.
+    for (CConsoleVar** p = &g_variables; *p; p = &(*p)->m_next)
+        if (*p == this) {
+            *p = m_next;
+            break;
+        }
+}
 
 CConsoleVar* CConsoleVar::GetListHead() { return g_variables; }
 

@@ -202,17 +202,3 @@ void StepZoomRamp(float step)
     else if (zoomRampDirection > 0)
         ZoomSteps(1, c);
 }
-
-int LevelModeFromName(const wchar_t* name)
-{
-    static const wchar_t* const names[23] = {
-        L"menu", L"intro", L"ambient1", L"ambient2", L"ambient3a", L"ambient3b", L"ambient3c", L"ambient4a",
-        L"ambient4b", L"ambient4c", L"force1", L"force2", L"force3a", L"force3b", L"force3c", L"force4a",
-        L"force4b", L"force4c", L"smart1", L"smart2", L"smart3", L"smart4", L"test"};
-    if (!name)
-        return 0;
-    for (int i = 0; i < 23; ++i)
-        if (WideEqualsNoCase(names[i], name))
-            return i;
-    return 0;
-}

@@ -1,7 +1,9 @@
 // Time-warp and zoom control: the time-warp target with its bounds, steps and
 // snapping, the held-key ramps for time and zoom, the zoom steps, and the
-// level-set names used by changeLevel.
+// level-set names used by changeLevel (with the zone table).
 #pragma once
+
+#include "world/Zones.h"
 
 bool IsTimeNormal(float e);
 bool IsTimeSpedUp(float e);
@@ -24,7 +26,7 @@ void ZoomSteps(int n, float factor);
 void SetZoomRamp(int n);
 void StepZoomRamp(float step);
 
-int LevelModeFromName(const wchar_t* name);   // 0..22, 0 for unknown names
+// The level-set names of changeLevel: LevelModeFromName in world/Zones.h.
 
 // Ramp state.
 extern float timeRampDelay;

@@ -1,0 +1,227 @@
+// The game's console commands and the level flow behind them, run through
+// the command controller as bindings and scripts run them.
+#include "app/GameCommands.h"
+#include "app/GameState.h"
+#include "app/LevelFlow.h"
+#include "core/Command.h"
+#include "core/ConsoleVars.h"
+#include "core/KeyBindings.h"
+#include "core/Log.h"
+#include "render/IBlobRenderer.h"
+#include "render/RecordingRenderer.h"
+#include "world/Blobiverse.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class GameCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteGameState();
+        GetCommandController() = new CCommandController;
+        CKeyBindings::ResetForTests();
+        CKeyBindings::Init();
+        RegisterGameCommands();
+        TheBlobiverse.zoneIndex = 0;
+        mark = CLog::Get().PendingText().GetLength();
+    }
+    void TearDown() override
+    {
+        SetBlobRenderer(nullptr);
+        CKeyBindings::ResetForTests();
+        GetCommandController() = nullptr;
+        TheBlobiverse.zoneIndex = 0;
+        autoFireOn = false;
+        DeleteGameState();
+    }
+    void Run(const wchar_t* line) { GetCommandController()->ExecuteLine(line); }
+    std::wstring Log()
+    {
+        const CString& pending = CLog::Get().PendingText();
+        std::wstring text = pending.GetLength() >= mark ? std::wstring(pending.c_str() + mark) : std::wstring();
+        mark = pending.GetLength();
+        return text;
+    }
+    const wchar_t* TopSet() { return CKeyBindings::SetName(CKeyBindings::ActiveSet(CKeyBindings::ActiveSetCount() - 1)); }
+    // Enters a level the way changeLevel does, without running the set-up
+    // of a real level twice in every test.
+    void FakeLevel(int zone)
+    {
+        TheBlobiverse.zoneIndex = zone;
+        GetGameState()->inputLive = 1;
+    }
+    int mark = 0;
+};
+
+TEST_F(GameCommandsTest, ChangeLevelStartsALevelFromTheMainMenu)
+{
+    Run(L"changeLevel ambient1 3");
+    EXPECT_EQ(TheBlobiverse.zoneIndex, 2);
+    EXPECT_EQ(TheBlobiverse.currentLevel, 3);
+    EXPECT_STREQ(TopSet(), L"game");
+    EXPECT_EQ(GetGameState()->smoothedFps, 0.0f);   // the next tick takes the raw rate
+
+    Run(L"changeLevel force1");   // ignored while a level runs
+    EXPECT_EQ(TheBlobiverse.zoneIndex, 2);
+
+    Run(L"changeLevel mainMenu");
+    EXPECT_EQ(TheBlobiverse.zoneIndex, 0);
+    EXPECT_STREQ(TopSet(), L"menu");
+    EXPECT_TRUE(cursorWanted);
+}
+
+TEST_F(GameCommandsTest, ChangeLevelRefusesBadLevelNumbers)
+{
+    Log();
+    Run(L"changeLevel ambient1 0");
+    Run(L"changeLevel ambient1 -4");
+    EXPECT_EQ(TheBlobiverse.zoneIndex, 0);
+    EXPECT_EQ(Log(), L"");
+    Run(L"changeLevel ambient4a 100000000");
+    EXPECT_EQ(TheBlobiverse.zoneIndex, 0);
+    EXPECT_EQ(Log(), L"changeLevel: level 100000000 is out of range (1..9999)\n");
+    Run(L"changeLevel");
+    EXPECT_EQ(Log(), L"<no usage text>\n");
+}
+
+TEST_F(GameCommandsTest, PauseMenuAndSetMenuMode)
+{
+    FakeLevel(4);
+    CGameState* gs = GetGameState();
+    Run(L"togglePause");
+    EXPECT_EQ(gs->paused, 1);
+    EXPECT_EQ(gs->menuMode, 2);
+    EXPECT_STREQ(TopSet(), L"pause");
+    Run(L"setMenuMode Sounds");
+    EXPECT_EQ(gs->menuMode, 3);
+    EXPECT_STREQ(TopSet(), L"sounds");
+    Run(L"togglePause");
+    EXPECT_EQ(gs->paused, 0);
+    EXPECT_EQ(gs->menuMode, 0);
+    EXPECT_STREQ(TopSet(), L"base");
+
+    // An unknown page name changes nothing (no pause without a menu).
+    Log();
+    Run(L"setMenuMode options");
+    EXPECT_EQ(gs->paused, 0);
+    EXPECT_EQ(gs->menuMode, 0);
+    EXPECT_EQ(Log(), L"setMenuMode: unknown menu page \"options\"\n");
+
+    // On the main menu the pause toggle shows the main page and pauses nothing.
+    TheBlobiverse.zoneIndex = 0;
+    Run(L"togglePause");
+    EXPECT_EQ(gs->menuMode, 1);
+    EXPECT_EQ(gs->paused, 0);
+    Run(L"togglePause");
+    EXPECT_EQ(gs->menuMode, 0);
+}
+
+TEST_F(GameCommandsTest, FireMassStopsAndStartsAutoFire)
+{
+    FakeLevel(4);
+    autoFireOn = true;
+    Run(L"fireMass FaLsE");
+    EXPECT_FALSE(autoFireOn);
+    autoFireOn = true;
+    Run(L"fireMass 0");
+    EXPECT_FALSE(autoFireOn);
+    Log();
+    Run(L"fireMass");
+    EXPECT_EQ(Log(), L"<no usage text>\n");
+
+    TheBlobiverse.runSpeed = 1.0f;
+    Run(L"fireMass 1");
+    EXPECT_TRUE(autoFireOn);
+    autoFireOn = false;
+    GetGameState()->paused = 1;
+    Run(L"fireMass 1");
+    EXPECT_FALSE(autoFireOn);
+}
+
+TEST_F(GameCommandsTest, TimeWarpToggles)
+{
+    FakeLevel(4);
+    CBlobiverse& w = TheBlobiverse;
+    w.timeControlAllowed = 1;
+    w.warpMax = 5.0f;
+    w.slowDivisor = 3.5f;
+    w.warpTarget = 1.0f;
+    Run(L"timeWarp 0");
+    EXPECT_FLOAT_EQ(w.warpTarget, 5.0f);
+    Run(L"timeWarp 0");
+    EXPECT_FLOAT_EQ(w.warpTarget, 1.0f);
+    Run(L"timeWarp 0");
+    Run(L"timeWarp");   // sped up: back to normal, not slow motion
+    EXPECT_FLOAT_EQ(w.warpTarget, 1.0f);
+    Run(L"timeWarp 1");
+    EXPECT_FLOAT_EQ(w.warpTarget, 1.0f / 3.5f);
+    Run(L"timeWarp 0");   // slowed: fast-forward toggle returns to normal
+    EXPECT_FLOAT_EQ(w.warpTarget, 1.0f);
+    w.timeControlAllowed = 0;
+    Run(L"timeWarp 0");
+    EXPECT_FLOAT_EQ(w.warpTarget, 1.0f);
+    w.timeControlAllowed = 1;
+}
+
+TEST_F(GameCommandsTest, GiveUpCountsARetryRestartDoesNot)
+{
+    Run(L"changeLevel ambient2");
+    ASSERT_EQ(TheBlobiverse.zoneIndex, 3);
+    int retries = TheBlobiverse.retryCount;
+    Run(L"restartLevel");
+    EXPECT_EQ(TheBlobiverse.retryCount, retries);
+    Run(L"giveUp");
+    EXPECT_EQ(TheBlobiverse.retryCount, retries + 1);
+    EXPECT_EQ(TheBlobiverse.zoneIndex, 3);
+    EXPECT_EQ(TheBlobiverse.currentLevel, 1);
+    Run(L"gotoMainMenu");
+    EXPECT_EQ(TheBlobiverse.zoneIndex, 0);
+}
+
+TEST_F(GameCommandsTest, LaunchUrlRefusesAnythingButWebAddresses)
+{
+    Log();
+    Run(L"launchURL file:///etc/passwd");
+    Run(L"launchURL \"xterm -e sh\"");
+    EXPECT_EQ(Log(),
+              L"launchURL: refused \"file:///etc/passwd\": only http:// and https:// addresses are opened\n"
+              L"launchURL: refused \"xterm -e sh\": only http:// and https:// addresses are opened\n");
+}
+
+TEST_F(GameCommandsTest, UpdateVexalQueuesThePageUnlessToldNot)
+{
+    CCommandController* c = GetCommandController().Get();
+    Run(L"updateVexal 0");
+    EXPECT_EQ(c->GetBufferUsed(), 0);
+    Run(L"updateVexal");
+    EXPECT_EQ(std::wstring(c->GetBuffer(), c->GetBufferUsed()),
+              L"launchURL https://www.vexal.invalid/get_latest_velm_vexal\n");
+    c->ClearBuffer();
+}
+
+TEST_F(GameCommandsTest, CycleLodAndScreenshotArguments)
+{
+    int lod = cv_renderLOD.GetInt();
+    Run(L"cycleLOD");
+    EXPECT_EQ(cv_renderLOD.GetInt(), (lod + 1) % 3);
+    Run(L"cycleLOD");
+    Run(L"cycleLOD");
+    EXPECT_EQ(cv_renderLOD.GetInt(), lod);
+
+    Log();
+    Run(L"screenshot 2");   // no renderer: nothing at all
+    EXPECT_EQ(Log(), L"");
+    RecordingRenderer renderer;
+    SetBlobRenderer(&renderer);
+    Run(L"screenshot 2");
+    EXPECT_EQ(Log(), L"Screen capture failed : invalid number of components (must be 1,3,4)\n");
+    bool stat = renderer.statDisplay;
+    Run(L"cycleStatMode");
+    EXPECT_NE(renderer.statDisplay, stat);
+}
+
+}  // namespace

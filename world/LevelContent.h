@@ -84,6 +84,7 @@ struct LevelContent
     ContentForces forces;
     ContentSpecials specials[3];
     ContentGrowth growth;
+    uint8_t playerOnly;   // only the player's radius: the zone's own rules stay
 };
 
 // The row for a zone and level, or null when the fixed rules cover it.

@@ -144,7 +144,7 @@ void CBlobiverse::InitLevelBlob(int slot)
     const float playerMass = player.mass;
     const CBlob& centre = motes[1];
 
-    if (row)
+    if (row && !row->playerOnly)
     {
         const int group = ContentGroup(*row, level, slot);
         const float radius = ArenaRadius();

@@ -373,9 +373,9 @@ void CBlobiverse::SetUpLevel()
     }
 
     // Authored content of the levels the rules above leave open.
-    if (const LevelContent* row = FindLevelContent(zone, level))
+    levelContent = FindLevelContent(zone, level);
+    if (const LevelContent* row = levelContent; row && !row->playerOnly)
     {
-        levelContent = row;
         arenaScale = row->arena.scale + row->arena.growth * std::sqrt(float(level));
         arenaKind = row->arena.kind;
         passiveCircle = row->arena.absorbing && row->arena.kind == ArenaCircle;

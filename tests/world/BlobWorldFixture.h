@@ -33,7 +33,7 @@ inline int CountEvents(WorldEvent type)
 }
 
 class BlobWorldTest : public ::testing::Test {
-protected:
+public:
     CBlobiverse& w = TheBlobiverse;
 
     void SetUp() override { ResetWorld(); }

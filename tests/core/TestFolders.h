@@ -23,11 +23,14 @@ public:
         char cwd[4096];
         oldCwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
         if (chdir(install.c_str()) != 0) abort();
+        oldUser = GetAppEnvironment().GetUserFolder();
+        owner = getpid();
         GetAppEnvironment().SetUserFolder(CString::FromUTF8(user.c_str()).c_str());
     }
     ~TestFolders() {
+        if (getpid() != owner) return;  // a forked child (death test) leaves them alone
         if (chdir(oldCwd.c_str()) != 0) {}
-        GetAppEnvironment().SetUserFolder(L".\\");
+        GetAppEnvironment().SetUserFolder(oldUser.c_str());
         std::string cmd = "rm -rf '" + root + "'";
         if (system(cmd.c_str()) != 0) {}
     }
@@ -42,4 +45,6 @@ public:
     void Install(const std::string& name, const std::string& bytes) const { WriteBytes(install + name, bytes); }
 
     std::string root, user, install, oldCwd;
+    CString oldUser;
+    pid_t owner;
 };

@@ -579,7 +579,8 @@ int GameMain(int argc, char** argv)
     // 1. Per-user folders.
     std::string documents = Platform::GetDocumentsFolder();
     SetUpUserFolder(CString::FromUTF8(documents.c_str()).c_str(), argc, argv);
-    Platform::CreateUserFolders(GetAppEnvironment().GetUserFolder().ToUTF8());
+    const std::string userFolder = MakeOSPath(GetAppEnvironment().GetUserFolder(), L"");
+    Platform::CreateUserFolders(userFolder);
 
     // 2. Log hooks.
     g_messageHook = WriteLogLine;
@@ -593,7 +594,7 @@ int GameMain(int argc, char** argv)
 
     // 4. One copy at a time.
     static Platform::InstanceLock instanceLock;
-    if (!instanceLock.Acquire(GetAppEnvironment().GetUserFolder().ToUTF8()))
+    if (!instanceLock.Acquire(userFolder))
     {
         CString text(Localization::GetString(L"Prompt_SemaphoreText"));
         CString title(Localization::GetString(L"Prompt_SemaphoreTitle"));

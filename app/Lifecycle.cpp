@@ -123,16 +123,22 @@ void SetUpUserFolder(const wchar_t* documentsFolder, int argc, char** argv)
         folder = CString(documentsFolder) + L"\\Vexal";
     else
         folder = L".\\Vexal";
-    // The arguments are already split: quote each so that the tokeniser
-    // keeps an argument with blanks as one word.
+    // The arguments are already split: quote the ones with blanks so that
+    // the tokeniser keeps each as one word.
     CString commandLine;
     for (int i = 0; i < argc; ++i)
     {
+        CString arg = CString::FromUTF8(argv[i] ? argv[i] : "");
+        bool quote = arg.IsEmpty();
+        for (const wchar_t* c = arg.c_str(); *c; ++c)
+            if (*c <= 32)
+                quote = true;
         if (i > 0)
             commandLine += L" ";
-        commandLine += L"\"";
-        commandLine += CString::FromUTF8(argv[i] ? argv[i] : "");
-        commandLine += L"\"";
+        if (quote)
+            commandLine += L"\"" + arg + L"\"";
+        else
+            commandLine += arg;
     }
     GetAppEnvironment().Parse(commandLine.c_str(), folder.c_str());
 }
@@ -315,10 +321,7 @@ void SaveConfig()
         return;
     }
     CLog::Printf(L"Writing config to %s", name);
-    file.Printf(L"/////////////////////////\n");
-    file.Printf(L"// variables\n");
-    file.Printf(L"\n");
-    CConsoleVar::WriteArchived(file);
+    CConsoleVar::WriteArchived(file);   // the header lines and one line per archived variable
     file.Close();
 }
 

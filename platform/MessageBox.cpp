@@ -48,20 +48,15 @@ bool AskYesNo(const wchar_t* title, const wchar_t* text, bool defaultYes) {
         fflush(stderr);
         return defaultYes;
     }
+    // The default button answers Return and Escape alike, so a dismissed box
+    // gives the default.
     SDL_MessageBoxButtonData buttons[2];
-    buttons[0].flags = defaultYes ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     buttons[0].buttonid = 0;
     buttons[0].text = "No";
-    buttons[1].flags = defaultYes ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT : SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    buttons[0].flags = defaultYes ? 0 : (SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
     buttons[1].buttonid = 1;
     buttons[1].text = "Yes";
-    if (defaultYes) {
-        buttons[0].flags = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        buttons[1].flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    } else {
-        buttons[0].flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        buttons[1].flags = 0;
-    }
+    buttons[1].flags = defaultYes ? (SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) : 0;
     SDL_MessageBoxData data;
     memset(&data, 0, sizeof data);
     data.flags = SDL_MESSAGEBOX_INFORMATION;

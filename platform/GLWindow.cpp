@@ -40,6 +40,15 @@ void SetAttributes(int colourBits, bool defaultVisual) {
 
 SDL_Window* Win(void* p) { return static_cast<SDL_Window*>(p); }
 
+// The video subsystem is started once and kept for the process: closing and
+// reopening the display connection at every window re-creation can fail
+// (seen under Xvfb), and the event side uses the same connection.
+bool HoldVideo() {
+    static bool held = false;
+    if (!held) held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return held;
+}
+
 }  // namespace
 
 CGLWindow::CGLWindow()
@@ -51,7 +60,7 @@ CGLWindow::~CGLWindow() { Destroy(); }
 bool CGLWindow::Create(const GLWindowDesc& desc) {
     Destroy();
     if (!videoInit) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!HoldVideo()) {
             lastError = SDL_GetError();
             return false;
         }
@@ -95,10 +104,6 @@ void CGLWindow::Destroy() {
     if (window) {
         SDL_DestroyWindow(Win(window));
         window = nullptr;
-    }
-    if (videoInit) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoInit = false;
     }
     fullscreen = false;
 }
@@ -218,14 +223,10 @@ void CGLWindow::SetWindowSize(int w, int h) {
 uint32_t CGLWindow::GetWindowId() const { return window ? SDL_GetWindowID(Win(window)) : 0; }
 
 namespace {
-// Display queries work before any window exists: hold the video subsystem
-// for the call (SDL counts the initialisations).
+// Display queries work before any window exists.
 struct VideoScope {
     bool ok;
-    VideoScope() : ok(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
-    ~VideoScope() {
-        if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    VideoScope() : ok(HoldVideo()) {}
 };
 }  // namespace
 

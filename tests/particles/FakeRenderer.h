@@ -34,6 +34,7 @@ public:
         const void* vertexData;
         const void* colorData;
         float color[4];
+        std::vector<uint32_t> colors;  // copied: the caller may free its array
     };
     struct Quad {
         float x[4], y[4], u[4], v[4];
@@ -153,9 +154,11 @@ public:
     }
     void DrawArrays(int primitive, int first, int count) override
     {
-        ArrayDraw d{primitive, first, count, colorArray, vertexFormat, vertexStride, vertexData, colorData, {}};
+        ArrayDraw d{primitive, first, count, colorArray, vertexFormat, vertexStride, vertexData, colorData, {}, {}};
         for (int k = 0; k < 4; ++k)
             d.color[k] = current[k];
+        if (colorArray && colorData && vertexFormat == -1)
+            d.colors.assign(static_cast<const uint32_t*>(colorData), static_cast<const uint32_t*>(colorData) + count);
         arrayDraws.push_back(d);
         Note("DrawArrays");
     }

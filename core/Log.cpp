@@ -27,9 +27,25 @@ CLog::~CLog() {
     m_console.Release();
 }
 
+namespace {
+void CloseLogAtExit() {
+    CLog& log = CLog::Get();
+    log.Close();
+    log.AttachConsole(CSmartPtr<CConsole>());
+}
+}  // namespace
+
+// The log is never destroyed: it is closed at process exit (its closing
+// lines then come after everything built later has gone), and a static
+// destructor that still logs afterwards reaches a valid object that writes
+// to the debugger output only.
 CLog& CLog::Get() {
-    static CLog log;
-    return log;
+    static CLog* log = [] {
+        CLog* l = new CLog;
+        atexit(CloseLogAtExit);
+        return l;
+    }();
+    return *log;
 }
 
 void CLog::WriteFrame(const wchar_t* what) {

@@ -2,6 +2,9 @@
 // timers and dates.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <regex>
 #include <string>
 
@@ -37,6 +40,21 @@ TEST(Log, FileFrameAndPrefixesAcrossTwoRuns) {
                         rule + "\r\n");
     std::string text = LogFile();
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
+}
+
+TEST(Log, ClosedAtProcessExit) {
+    CLog::Get().Open(L"Vexal.log");
+    pid_t child = fork();
+    if (child == 0) {
+        CLog::Printf(L"last words");
+        exit(0);  // the exit handlers write the closing frame
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::string text = LogFile();
+    EXPECT_NE(text.find("last words\r\nLog closed on "), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 102), std::string(100, '-') + "\r\n");
+    CLog::Get().Close();
 }
 
 TEST(Log, LongLinesAreDroppedNotCut) {

@@ -1,0 +1,84 @@
+// The real program under Xvfb: the configuration scripts and "Config.cfg" at
+// exit (also on SIGTERM and SIGINT), one copy at a time, and the end of a
+// run whose window cannot be made.
+#include "GameProcess.h"
+
+#include <gtest/gtest.h>
+
+using namespace gametest;
+
+namespace {
+
+const char* const kHeader = "/////////////////////////\r\n// variables\r\n\r\n";
+
+TEST(BlackboxLifecycle, SignalsWriteConfigWithTheScriptsValues)
+{
+    for (int sig : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        std::string home = MakeHome("config");
+        ASSERT_FALSE(home.empty());
+        GameProcess game(home);
+        ASSERT_EQ(mkdir(game.UserFolder().c_str(), 0755), 0);
+        // The per-user script runs last of the four and overrides the rest.
+        WriteFile(game.UserFolder() + "/UserBindings.cfg",
+                  "drawOrbit 1\r\nss_MusicGain 0.55\nrenderLOD \"2\"\nrampSpeed 3\n");
+        game.Start({"window", "nosound", "nosplash"});
+        ASSERT_TRUE(game.WaitForLog(kRunning)) << ReadFile(game.OutputPath());
+        game.Signal(sig);
+        EXPECT_EQ(game.WaitExit(), 0);
+
+        std::string config = ReadFile(game.UserFolder() + "/Config.cfg");
+        ASSERT_EQ(config.compare(0, strlen(kHeader), kHeader), 0) << config;
+        EXPECT_NE(config.find("\r\ndrawOrbit \"1\"\r\n"), std::string::npos) << config;
+        EXPECT_NE(config.find("\r\nss_MusicGain \"0.55\"\r\n"), std::string::npos) << config;
+        EXPECT_NE(config.find("\r\nrenderLOD \"2\"\r\n"), std::string::npos) << config;
+        EXPECT_NE(config.find("\r\nfullscreen \"0\"\r\n"), std::string::npos) << config;
+        // Only archived variables are written.
+        EXPECT_EQ(config.find("rampSpeed"), std::string::npos) << config;
+        std::string log = ReadFile(game.LogPath());
+        EXPECT_NE(log.find("App exiting -- bye!"), std::string::npos);
+        EXPECT_NE(log.find("Writing config to Config.cfg"), std::string::npos);
+
+        // The next start reads it back and writes the same file again.
+        std::remove((game.UserFolder() + "/UserBindings.cfg").c_str());
+        game.Start({"window", "nosound", "nosplash"});
+        ASSERT_TRUE(game.WaitForLog(kRunning, log.size()));
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitExit(), 0);
+        EXPECT_EQ(ReadFile(game.UserFolder() + "/Config.cfg"), config);
+    }
+}
+
+TEST(BlackboxLifecycle, SecondCopyExitsAtOnce)
+{
+    std::string home = MakeHome("instance");
+    GameProcess first(home), second(home);
+    first.Start({"window", "nosound", "nosplash"});
+    ASSERT_TRUE(first.WaitForLog(kRunning));
+
+    second.Start({"window", "nosound", "nosplash"});
+    EXPECT_EQ(second.WaitExit(), 0);
+    EXPECT_FALSE(first.HasExited());
+    // It made no window and saved nothing.
+    std::string log = ReadFile(first.LogPath());
+    EXPECT_EQ(log.find("Creating window..."), log.rfind("Creating window..."));
+    EXPECT_FALSE(FileExists(first.UserFolder() + "/Config.cfg"));
+
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.WaitExit(), 0);
+    EXPECT_TRUE(FileExists(first.UserFolder() + "/Config.cfg"));
+}
+
+TEST(BlackboxLifecycle, WindowThatCannotBeMadeEndsWithAFailureAndSavesNothing)
+{
+    std::string home = MakeHome("nowindow");
+    GameProcess game(home);
+    game.Start({"window", "nosound", "nosplash"}, {"DISPLAY=:7777", "SDL_VIDEODRIVER=x11"});
+    EXPECT_NE(game.WaitExit(), 0);
+    EXPECT_NE(ReadFile(game.OutputPath()).find("Error creating window"), std::string::npos)
+        << ReadFile(game.OutputPath());
+    EXPECT_FALSE(FileExists(game.UserFolder() + "/Config.cfg"));
+}
+
+}  // namespace

@@ -181,10 +181,20 @@ void BM_RawQuads(benchmark::State& state) {
     CBatcher b;
     b.SelectBatchIn(tex, RB_SRC_ALPHA, RB_ONE_MINUS_SRC_ALPHA);
     b.SetColor(1, 1, 1, 1);
-    // The same quads in pixels: positions and sizes of the scene at its zoom.
+    // Argument 0: as many quads as the frame sends; otherwise that many.
+    long count = state.range(0);
+    if (count == 0) {
+        CountingRenderer counter;
+        s.Prepare(counter);
+        counter.Render(nullptr);
+        counter.quads = 0;
+        counter.Render(nullptr);
+        count = counter.quads;
+    }
+    // The scene's motes in pixels at its zoom, repeated as needed.
     const float zoom = (768.0f - 100.0f) / (2.0f * kArena);
-    for (int i = 0; i < kMotes; ++i) {
-        const CBlob& m = TheBlobiverse.motes[i];
+    for (long i = 0; i < count; ++i) {
+        const CBlob& m = TheBlobiverse.motes[i % kMotes];
         b.AddSquare(512.0f + m.position[0] * zoom, 384.0f + m.position[1] * zoom,
                     std::fmax(1.0f, m.radius * 1.1f * zoom));
     }
@@ -199,6 +209,6 @@ void BM_RawQuads(benchmark::State& state) {
     }
     state.counters["quads"] = q->count / 4;
 }
-BENCHMARK(BM_RawQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawQuads)->Arg(3000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

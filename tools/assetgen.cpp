@@ -420,15 +420,15 @@ void MakePlayer()
     // 4: wide soft glow (additive, pulsing).
     Make("player4.tga", 256, 256, [=](float u, float v) {
         const Polar p = P(u, v);
-        Col c = Mix(pale, cyan, Clamp01(p.r));
-        c.a = std::exp(-p.r * p.r / 0.28f) * (1.0f - Smooth(0.85f, 1.0f, p.r));
+        Col c = Mix(C(0.5f, 0.92f, 1.0f), cyan, Clamp01(p.r * 1.5f));
+        c.a = 0.85f * std::exp(-p.r * p.r / 0.25f) * (1.0f - Smooth(0.85f, 1.0f, p.r));
         return c;
     });
     // 5: bright core.
     Make("player5.tga", 256, 256, [=](float u, float v) {
         const Polar p = P(u, v);
-        Col c = Mix(C(1, 1, 1), cyan, Clamp01(p.r * 2.2f));
-        c.a = std::exp(-p.r * p.r / 0.06f);
+        Col c = Mix(C(0.9f, 1.0f, 1.0f), cyan, Clamp01(p.r * 4.0f));
+        c.a = std::exp(-p.r * p.r / 0.025f);
         return c;
     });
     // 6: spiral filaments.
@@ -521,20 +521,22 @@ void MakeTargets()
 {
     struct V {
         const char* name;
-        Col ring;
+        Col ring, fill;
     };
-    const V vs[] = {{"target_small.tga", kSmallRim}, {"target_big.tga", kBigRim}, {"target_inter.tga", kInterRim}};
+    const V vs[] = {{"target_small.tga", kSmallRim, kSmall},
+                    {"target_big.tga", kBigRim, kBig},
+                    {"target_inter.tga", kInterRim, kInter}};
     for (const V& s : vs) {
         Make(s.name, 128, 128, [s](float u, float v) {
             const Polar p = P(u, v);
             const Col gold = C(1.0f, 0.85f, 0.35f);
             const float star = 0.5f + 0.5f * std::cos(5 * p.t + kPi / 2);
-            const float starEdge = 0.28f + 0.16f * std::pow(star, 3.0f);
+            const float starEdge = 0.22f + 0.14f * std::pow(star, 3.0f);
             const float core = Disc(p.r, starEdge, 0.02f);
-            const float ring1 = Ring(p.r, 0.83f, 0.045f);
-            const float ring2 = 0.7f * Ring(p.r, 0.64f, 0.025f);
-            const float fill = 0.35f * Disc(p.r, 0.86f, 0.03f);
-            Col c = WithAlpha(Scale(s.ring, 0.6f), fill);
+            const float ring1 = Ring(p.r, 0.83f, 0.05f);
+            const float ring2 = 0.8f * Ring(p.r, 0.64f, 0.03f);
+            const float fill = 0.6f * Disc(p.r, 0.86f, 0.03f);
+            Col c = WithAlpha(Scale(s.fill, 0.8f), fill);
             c = Over(c, WithAlpha(s.ring, std::max(ring1, ring2)));
             Col g = Mix(gold, C(1, 1, 0.9f), Clamp01(1 - p.r / starEdge) * 0.7f);
             c = Over(c, WithAlpha(g, core));
@@ -685,12 +687,12 @@ void MakeDrifter()
     const struct {
         const char* name;
         Col col;
-    } eyes[] = {{"heading_small.tga", kSmallRim}, {"heading_big.tga", kBigRim}};
+    } eyes[] = {{"heading_small.tga", kSmall}, {"heading_big.tga", kBig}};
     for (const auto& e : eyes) {
         const Col col = e.col;
         Make(e.name, 64, 64, [col](float u, float v) {
             const Polar p = P(u, v);
-            Col c = Mix(C(1, 1, 1), col, Smooth(0.15f, 0.5f, p.r));
+            Col c = Mix(Mix(col, C(1, 1, 1), 0.45f), col, Smooth(0.1f, 0.45f, p.r));
             c.a = Clamp01(Disc(p.r, 0.42f, 0.06f) + 0.5f * std::exp(-p.r * p.r / 0.2f) * (1 - Smooth(0.7f, 1.0f, p.r)));
             return c;
         });

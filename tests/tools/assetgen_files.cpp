@@ -1,0 +1,224 @@
+// The generated art in the installation folder, read back with the game's
+// own TGA reader: every texture slot's file exists in the form the store
+// loads, the art keeps what the drawing code relies on, the cursor file is a
+// standard .cur, and the generator repeats itself byte for byte.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "core/Image.h"
+#include "render/AssetStore.h"
+
+namespace {
+
+CSmartPtr<CImage> ReadTexture(const std::string& file, bool keepBGR = false)
+{
+    const CString path = CString(L"Textures/") + CString(file.c_str(), -1);
+    CImageIO_Targa io;
+    return io.ReadImage(path.c_str(), keepBGR);
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+struct Pixel {
+    int r, g, b, a;
+};
+
+Pixel At(const CImage& img, int x, int y)
+{
+    const unsigned char* p = img.GetPixels() + (static_cast<size_t>(y) * img.GetWidth() + x) * 4;
+    return Pixel{p[0], p[1], p[2], p[3]};
+}
+
+// Alpha-weighted sums of red and blue over the image.
+void RedBlue(const CImage& img, double& red, double& blue)
+{
+    red = blue = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x) {
+            const Pixel p = At(img, x, y);
+            red += p.r * p.a;
+            blue += p.b * p.a;
+        }
+}
+
+}  // namespace
+
+TEST(AssetgenFiles, EverySlotFileReadsBackAsPowerOfTwoRGBA)
+{
+    std::set<int> empty;
+    for (int slot = 0; slot < CAssetStore::kTextureCount; ++slot) {
+        const TextureSlotInfo& info = CAssetStore::GetTextureSlotInfo(slot);
+        if (!info.file) {
+            empty.insert(slot);
+            continue;
+        }
+        SCOPED_TRACE(info.file);
+        CSmartPtr<CImage> img = ReadTexture(info.file);
+        ASSERT_FALSE(img.IsNull());
+        EXPECT_EQ(img->GetFormat(), CImage::FORMAT_RGBA);
+        EXPECT_TRUE(IsPowerOfTwo(img->GetWidth()));
+        EXPECT_TRUE(IsPowerOfTwo(img->GetHeight()));
+        EXPECT_GE(img->GetHeight(), 32);
+    }
+    // Only the slots nothing draws stay without art.
+    EXPECT_EQ(empty, (std::set<int>{13, 46, 47, 66, 67}));
+}
+
+TEST(AssetgenFiles, ArtKeepsWhatTheDrawingCodeReliesOn)
+{
+    // The halo and vignette disc: opaque centre and plateau, clear rim.
+    CSmartPtr<CImage> white = ReadTexture("whiteblob.tga");
+    ASSERT_FALSE(white.IsNull());
+    const int n = white->GetWidth(), c = n / 2;
+    EXPECT_EQ(At(*white, c, c).a, 255);
+    EXPECT_EQ(At(*white, 0, 0).a, 0);
+    EXPECT_GE(At(*white, c + static_cast<int>(0.58f * c), c).a, 250);  // level vignette: arena edge
+    EXPECT_LE(At(*white, n - 1, c).a, 3);                              // inscribed circle
+
+    // Logos are 4:1, the size-goal shell sets a thin bar.
+    for (const char* logo : {"VexalLogo.tga", "VelmorinthLogo.tga"}) {
+        CSmartPtr<CImage> img = ReadTexture(logo);
+        ASSERT_FALSE(img.IsNull());
+        EXPECT_EQ(img->GetWidth(), 4 * img->GetHeight()) << logo;
+    }
+    CSmartPtr<CImage> shell = ReadTexture("sizegoal_shell.tga");
+    ASSERT_FALSE(shell.IsNull());
+    EXPECT_EQ(shell->GetWidth(), 16 * shell->GetHeight());
+
+    // The aim arrow points along +u: its right half carries the arrow head.
+    CSmartPtr<CImage> arrow = ReadTexture("crosshair_arrow.tga");
+    ASSERT_FALSE(arrow.IsNull());
+    double left = 0, right = 0;
+    for (int y = 0; y < arrow->GetHeight(); ++y)
+        for (int x = 0; x < arrow->GetWidth(); ++x)
+            (x < arrow->GetWidth() / 2 ? left : right) += At(*arrow, x, y).a;
+    EXPECT_GT(right, 1.5 * left);
+
+    // Wall bands are brightest at the wall line (u 0.98), faint at u 0.02.
+    for (const char* wall : {"WallPiece.tga", "WallPieceRed.tga"}) {
+        CSmartPtr<CImage> img = ReadTexture(wall);
+        ASSERT_FALSE(img.IsNull());
+        const int w = img->GetWidth(), y = img->GetHeight() / 2;
+        int best = 0;
+        for (int x = 0; x < w; ++x)
+            if (At(*img, x, y).a > At(*img, best, y).a)
+                best = x;
+        EXPECT_GE(best, static_cast<int>(0.9f * w)) << wall;
+        EXPECT_LT(At(*img, static_cast<int>(0.02f * w), y).a, 20) << wall;
+    }
+
+    // The time-warp marker stays inside its channel.
+    CSmartPtr<CImage> marker = ReadTexture("timewarp_inerts.tga");
+    ASSERT_FALSE(marker.IsNull());
+    const int mw = marker->GetWidth(), my = marker->GetHeight() / 2;
+    EXPECT_EQ(At(*marker, static_cast<int>(0.08f * mw), my).a, 0);
+    EXPECT_GT(At(*marker, mw / 2, my).a, 200);
+    EXPECT_EQ(At(*marker, static_cast<int>(0.92f * mw), my).a, 0);
+}
+
+// Bigger than the player reads red, smaller blue, at a glance; art that is
+// also shown with red and blue exchanged is red-dominant, so the exchanged
+// copy turns blue.
+TEST(AssetgenFiles, SizeColoursTellBiggerFromSmaller)
+{
+    struct Case {
+        const char* file;
+        bool keepBGR;
+        bool red;
+    };
+    const Case cases[] = {
+        {"simple_big.tga", false, true},          {"simple_small.tga", false, false},
+        {"target_big.tga", false, true},          {"target_small.tga", false, false},
+        {"ovarium_base1_big.tga", false, true},   {"ovarium_base1_small.tga", false, false},
+        {"biophobe_big1.tga", false, true},       {"biophobe_small1.tga", false, false},
+        {"drifter_big1.tga", false, true},        {"drifter_small1.tga", false, false},
+        {"swirler_big1.tga", false, true},        {"swirler_small1.tga", false, false},
+        {"heading_big.tga", false, true},         {"heading_small.tga", false, false},
+        {"attractor.tga", false, true},           {"attractor.tga", true, false},
+        {"repulsor_base.tga", false, true},       {"repulsor_base.tga", true, false},
+        {"repulsor_layer.tga", false, true},      {"repulsor_layer.tga", true, false},
+    };
+    for (const Case& c : cases) {
+        CSmartPtr<CImage> img = ReadTexture(c.file, c.keepBGR);
+        ASSERT_FALSE(img.IsNull()) << c.file;
+        double red, blue;
+        RedBlue(*img, red, blue);
+        if (c.red)
+            EXPECT_GT(red, 1.5 * blue) << c.file << " keepBGR " << c.keepBGR;
+        else
+            EXPECT_GT(blue, 1.5 * red) << c.file << " keepBGR " << c.keepBGR;
+    }
+}
+
+TEST(AssetgenFiles, CursorIsAStandardCurFile)
+{
+    const std::string bytes = ReadBytes("Vexal.cur");
+    auto u8 = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(bytes.at(at))); };
+    auto u16 = [&](size_t at) { return u8(at) | (u8(at + 1) << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+    ASSERT_EQ(bytes.size(), 22u + 40u + 32u * 32u * 4u + 32u * 4u);
+    EXPECT_EQ(u16(0), 0u);   // reserved
+    EXPECT_EQ(u16(2), 2u);   // cursor
+    EXPECT_EQ(u16(4), 1u);   // one image
+    EXPECT_EQ(u8(6), 32u);   // width
+    EXPECT_EQ(u8(7), 32u);   // height
+    EXPECT_EQ(u16(10), 16u); // hot spot x
+    EXPECT_EQ(u16(12), 16u); // hot spot y
+    EXPECT_EQ(u32(14), bytes.size() - 22u);
+    EXPECT_EQ(u32(18), 22u);
+    const size_t dib = 22;
+    EXPECT_EQ(u32(dib), 40u);
+    EXPECT_EQ(u32(dib + 4), 32u);
+    EXPECT_EQ(u32(dib + 8), 64u);  // colour rows and mask rows
+    EXPECT_EQ(u16(dib + 14), 32u);
+    EXPECT_EQ(u32(dib + 16), 0u);  // uncompressed
+    // The AND mask marks exactly the fully transparent pixels; the hot spot
+    // itself is drawn.
+    const size_t colour = dib + 40, mask = colour + 32 * 32 * 4;
+    int transparent = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const unsigned alpha = u8(colour + (y * 32 + x) * 4 + 3);
+            const bool bit = (u8(mask + y * 4 + x / 8) & (0x80u >> (x % 8))) != 0;
+            EXPECT_EQ(bit, alpha == 0) << x << "," << y;
+            transparent += alpha == 0;
+        }
+    EXPECT_GT(transparent, 100);
+    EXPECT_GT(u8(colour + (16 * 32 + 16) * 4 + 3), 200u);
+}
+
+TEST(AssetgenFiles, GeneratorRepeatsItselfByteForByte)
+{
+    char tmpl[] = "/tmp/vexal_assetgen_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string tool = std::string(VEXAL_BINARY_DIR) + "/assetgen";
+    const std::string font = std::string(VEXAL_GAME_DIR) + "/fonts/FortuneCity.ttf";
+    const std::string cmd = "'" + tool + "' '" + dir + "' '" + font + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/Textures")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(ReadBytes(entry.path().string()), ReadBytes(std::string(VEXAL_GAME_DIR) + "/Textures/" + name))
+            << name;
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+    EXPECT_EQ(ReadBytes(dir + "/Vexal.cur"), ReadBytes(std::string(VEXAL_GAME_DIR) + "/Vexal.cur"));
+    std::filesystem::remove_all(dir);
+}

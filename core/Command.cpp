@@ -97,7 +97,7 @@ void CCommandController::ExecuteLine(const wchar_t* line) {
     if (args.Count() == 0) return;
     for (CConsoleCommand* e = m_registry; e; e = e->next) {
         if (!WideEqualsNoCase(e->GetName(), args.Arg(0).c_str())) continue;
-        if (!e->command) break;
+        if (!e->command) return;
         CSmartPtr<CCommand> keep = e->command;  // the command may unregister itself
         keep->SetUsage(e->GetHelp());
         keep->Execute(args);

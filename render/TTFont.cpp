@@ -119,9 +119,7 @@ void CTTFont::FreeGlyphs()
     glyphs = nullptr;
 }
 
-namespace {
-
-void RasterizeGlyph(FT_Face face, int slot, GlyphInfo& info)
+void CTTFont::RasterizeGlyph(FT_Face face, int slot, GlyphInfo& info)
 {
     const FT_UInt index = FT_Get_Char_Index(face, CharForSlot(slot));
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
@@ -168,7 +166,25 @@ void RasterizeGlyph(FT_Face face, int slot, GlyphInfo& info)
     info.advance = static_cast<int>(face->glyph->advance.x);
 }
 
-}  // namespace
+void CTTFont::Rasterize(const char* path, int pointSize, bool italic)
+{
+    FreeTypeSession ft;
+    if (FT_Init_FreeType(&ft.library) != 0)
+        throw std::runtime_error("FT_Init_FreeType failed");
+    if (FT_New_Face(ft.library, path, 0, &ft.face) != 0)
+        throw std::runtime_error("FT_New_Face failed (there is probably a problem with your font file)");
+    FT_Set_Char_Size(ft.face, pointSize * 64, pointSize * 64, 96, 96);
+    if (italic) {
+        FT_Matrix shear;
+        shear.xx = 0x10000;
+        shear.xy = 19660;  // 0.3 in 16.16
+        shear.yx = 0;
+        shear.yy = 0x10000;
+        FT_Set_Transform(ft.face, &shear, nullptr);
+    }
+    for (int slot = 0; slot < kGlyphCount; ++slot)
+        RasterizeGlyph(ft.face, slot, glyphs[slot]);
+}
 
 bool CTTFont::Load(const wchar_t* fileName, int pointSize, bool italic)
 {
@@ -182,22 +198,7 @@ bool CTTFont::Load(const wchar_t* fileName, int pointSize, bool italic)
     glyphs = new GlyphInfo[kGlyphCount];
     size = static_cast<float>(pointSize);
     try {
-        FreeTypeSession ft;
-        if (FT_Init_FreeType(&ft.library) != 0)
-            throw std::runtime_error("FT_Init_FreeType failed");
-        if (FT_New_Face(ft.library, path.c_str(), 0, &ft.face) != 0)
-            throw std::runtime_error("FT_New_Face failed (there is probably a problem with your font file)");
-        FT_Set_Char_Size(ft.face, pointSize * 64, pointSize * 64, 96, 96);
-        if (italic) {
-            FT_Matrix shear;
-            shear.xx = 0x10000;
-            shear.xy = 19660;  // 0.3 in 16.16
-            shear.yx = 0;
-            shear.yy = 0x10000;
-            FT_Set_Transform(ft.face, &shear, nullptr);
-        }
-        for (int slot = 0; slot < kGlyphCount; ++slot)
-            RasterizeGlyph(ft.face, slot, glyphs[slot]);
+        Rasterize(path.c_str(), pointSize, italic);
     } catch (const std::runtime_error&) {
         // The glyph textures made so far stay owned by the table (the texture
         // registry may already list them); the font just stays unloaded.

@@ -13,6 +13,7 @@
 
 class Texture;
 class CBatcher;
+struct FT_FaceRec_;
 
 struct GlyphInfo {
     int bitmapWidth = 0;
@@ -82,6 +83,9 @@ public:
     float highlight[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 private:
+    // The FreeType work of Load; each failure throws std::runtime_error.
+    void Rasterize(const char* path, int pointSize, bool italic);
+    void RasterizeGlyph(FT_FaceRec_* face, int slot, GlyphInfo& glyph);
     void FreeGlyphs();
 };
 

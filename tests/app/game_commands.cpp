@@ -2,14 +2,18 @@
 // the command controller as bindings and scripts run them.
 #include "app/GameCommands.h"
 #include "app/GameState.h"
+#include "app/GameWindow.h"
 #include "app/LevelFlow.h"
 #include "core/Command.h"
 #include "core/ConsoleVars.h"
 #include "core/KeyBindings.h"
 #include "core/Log.h"
+#include "platform/Events.h"
 #include "render/IBlobRenderer.h"
 #include "render/RecordingRenderer.h"
 #include "world/Blobiverse.h"
+
+#include "TempUserFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +226,29 @@ TEST_F(GameCommandsTest, CycleLodAndScreenshotArguments)
     bool stat = renderer.statDisplay;
     Run(L"cycleStatMode");
     EXPECT_NE(renderer.statDisplay, stat);
+}
+
+TEST_F(GameCommandsTest, MinimisingPausesALevelButNotTheMainMenu)
+{
+    WindowMessage minimised;
+    minimised.type = WindowMsg::Size;
+    minimised.sizeKind = SizeKind::Minimised;
+    CGameState* gs = GetGameState();
+    HandleWindowMessage(minimised);   // main menu: only the music pauses
+    EXPECT_EQ(gs->paused, 0);
+    EXPECT_EQ(gs->menuMode, 0);
+
+    FakeLevel(4);
+    HandleWindowMessage(minimised);
+    EXPECT_EQ(gs->paused, 1);
+    EXPECT_EQ(gs->menuMode, 2);
+    WindowMessage restored;
+    restored.type = WindowMsg::Size;
+    restored.width = 800;
+    restored.height = 600;
+    HandleWindowMessage(restored);   // the game stays paused on the pause page
+    EXPECT_EQ(gs->paused, 1);
+    EXPECT_EQ(gs->menuMode, 2);
 }
 
 }  // namespace

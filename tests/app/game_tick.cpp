@@ -4,6 +4,8 @@
 #include "app/GameState.h"
 #include "app/Lifecycle.h"
 
+#include "TempUserFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -4,6 +4,8 @@
 #include "core/KeyBindings.h"
 #include "core/Log.h"
 
+#include "TempUserFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -6,6 +6,8 @@
 #include "world/Blobiverse.h"
 #include "world/ScriptSequence.h"
 
+#include "TempUserFolder.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -9,6 +9,8 @@
 #include "platform/Events.h"
 #include "world/Blobiverse.h"
 
+#include "TempUserFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

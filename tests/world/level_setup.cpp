@@ -270,3 +270,41 @@ TEST_F(LevelTest, TrackedSpecialsAndBrainSystems)
     for (int i = 1; i < 6; ++i)
         EXPECT_EQ(w.motes[i].particleSystems.size(), w.motes[i].brain->kind == 3 ? 0u : 1u);
 }
+
+// The layout of A1-1 as its seed gives it, on every machine.
+TEST_F(LevelTest, GoldenLayout)
+{
+    Begin(ZoneA1, 1);
+    double sum = 0.0;
+    for (int i = 0; i < w.moteCount; ++i)
+        sum += double(w.motes[i].position[0]) + 2.0 * double(w.motes[i].position[1]) +
+               3.0 * double(w.motes[i].velocity[0]) + 5.0 * double(w.motes[i].mass);
+    // Slot 1 draws after the two slots' look variations (4 numbers each):
+    // the 9th and 10th numbers of seed 1 are 26962 and 24464.
+    const CBlob& m = w.motes[1];
+    EXPECT_NEAR(m.position[0], -640.0f * kA1Scale1 + 26962.0f / 32767.0f * 1280.0f * kA1Scale1, 0.01f);
+    EXPECT_NEAR(m.position[1], -480.0f * kA1Scale1 + 24464.0f / 32767.0f * 960.0f * kA1Scale1, 0.01f);
+    EXPECT_NEAR(m.position[0], 1415.02637f, 0.001f);
+    EXPECT_NEAR(m.velocity[0], -1.95535135f, 1e-5f);
+    EXPECT_NEAR(m.mass, 1386.10693f, 0.001f);
+    EXPECT_NEAR(sum, 4088578.02, 0.5);
+}
+
+// Set up, played, retried and left: the statistics file has it all.
+TEST_F(LevelTest, StatisticsFileRecordsTheAttempts)
+{
+    Begin(ZoneA2, 1);
+    for (int step = 0; step < 30; ++step)
+    {
+        w.runSpeed = 1.0f;
+        w.Step(1.0f / 60.0f, true);
+    }
+    w.EndLevel();
+    w.StartLevel(false);
+    w.EndLevel();
+    PlayerStats loaded;
+    ASSERT_TRUE(PlayerStats::Load(loaded));
+    const LevelStats& record = loaded.zones[ZoneA2].GetLevel(1);
+    EXPECT_EQ(record.attempts, 2u);
+    EXPECT_NEAR(record.TimeSpent[0], 0.5f, 1e-4f);
+}

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -322,6 +323,7 @@ int Format(Out& out, const wchar_t* fmt, va_list ap) {
         if (precision >= 0) sp += std::snprintf(spec + sp, sizeof(spec) - sp, ".%d", precision);
         char tmp[16384];
         int n = -1;
+        bool isFloat = false;
         switch (conv) {
             case L'd':
             case L'i':
@@ -360,6 +362,7 @@ int Format(Out& out, const wchar_t* fmt, va_list ap) {
                 break;
             }
             case L'f': case L'F': case L'e': case L'E': case L'g': case L'G': case L'a': case L'A': {
+                isFloat = true;
                 if (len == L_BIG) {
                     spec[sp++] = 'L';
                     spec[sp++] = (char)conv;
@@ -423,6 +426,13 @@ int Format(Out& out, const wchar_t* fmt, va_list ap) {
                 return -1;  // unknown conversion: a formatting failure
         }
         if (n < 0 || n >= (int)sizeof tmp) return -1;
+        if (isFloat) {
+            // Numbers are always written with '.', whatever the C locale says.
+            const char* point = localeconv()->decimal_point;
+            if (point && point[0] && !(point[0] == '.' && point[1] == 0) && point[1] == 0)
+                for (int i = 0; i < n; ++i)
+                    if (tmp[i] == point[0]) tmp[i] = '.';
+        }
         for (int i = 0; i < n; ++i) out.Put((wchar_t)(unsigned char)tmp[i]);
         if (out.overflow) return -1;
     }
@@ -635,9 +645,14 @@ double WideToDouble(const wchar_t* text) {
     double v = 0.0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), v);
     if (res.ec == std::errc::result_out_of_range) {
-        // Too large gives infinity, too small gives zero, as the C library does.
-        errno = 0;
-        v = std::strtod(s.c_str(), nullptr);
+        // Too large gives infinity, too small zero, as the C library does;
+        // decided without the locale-dependent strtod.
+        long double lv = 0.0L;
+        auto lres = std::from_chars(s.data(), s.data() + s.size(), lv);
+        if (lres.ec == std::errc())
+            v = (double)lv;
+        else
+            v = s.find("e-") != std::string::npos ? 0.0 : HUGE_VAL;
     }
     return negative ? -v : v;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <string>
 
@@ -205,6 +206,21 @@ TEST(Numbers, ParsedLikeTheRuntimeLibrary) {
     EXPECT_EQ(FloatToIntTruncate(3e9f), INT_MIN);
     EXPECT_EQ(FloatToIntTruncate(NAN), INT_MIN);
     EXPECT_EQ(WideCompareNoCase(L"DrawHUD", L"drawhud"), 0);
+}
+
+TEST(Numbers, IndependentOfTheCLocale) {
+    const char* saved = setlocale(LC_NUMERIC, nullptr);
+    std::string keep = saved ? saved : "C";
+    if (!setlocale(LC_NUMERIC, "de_DE.UTF-8") && !setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    CString s;
+    s.Format(L"%f %.1f", 0.5, 2.25);
+    double parsed = WideToDouble(L"1.5e400");
+    double half = WideToDouble(L"0.5");
+    setlocale(LC_NUMERIC, keep.c_str());
+    EXPECT_STREQ(s.c_str(), L"0.500000 2.2");
+    EXPECT_TRUE(std::isinf(parsed));
+    EXPECT_DOUBLE_EQ(half, 0.5);
 }
 
 }  // namespace

@@ -7,3 +7,6 @@
 #include "platform/InstanceLock.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
+#include "platform/Events.h"
+#include "platform/Cursor.h"
+#include "platform/LaunchUrl.h"

@@ -179,6 +179,16 @@ TEST_F(LevelTest, EveryLevelIsPlayable)
                                      player.position[1] - w.goalCircle.cy) + player.radius,
                           w.goalCircle.radius);
             }
+            // The world's own goal test agrees: a few steps neither win the
+            // level nor find it hopeless.
+            for (int step = 0; step < 3; ++step)
+            {
+                w.runSpeed = 1.0f;
+                w.Step(1.0f / 60.0f, true);
+            }
+            EXPECT_FALSE(w.levelOver);
+            EXPECT_FALSE(w.hopeless);
+            EXPECT_FALSE(w.playerDead);
         }
     }
 }
@@ -307,4 +317,20 @@ TEST_F(LevelTest, StatisticsFileRecordsTheAttempts)
     const LevelStats& record = loaded.zones[ZoneA2].GetLevel(1);
     EXPECT_EQ(record.attempts, 2u);
     EXPECT_NEAR(record.TimeSpent[0], 0.5f, 1e-4f);
+}
+
+// A slot that never fits is given up on after a bounded number of draws.
+TEST_F(LevelTest, PopulationDrawsAreBounded)
+{
+    Begin(ZoneS1, 1);
+    w.moteCount = 3;
+    w.clearanceFactor = 20.0f;  // the brain's fixed spot is now always too close
+    w.PopulateLevel();
+    EXPECT_EQ(w.moteCount, 3);
+    EXPECT_TRUE(w.motes[1].computerControlled);
+    EXPECT_FLOAT_EQ(w.motes[1].position[0], 250.0f);
+    int listed = 0;
+    for (const CBlob* m = sortedHead; m; m = m->next)
+        ++listed;
+    EXPECT_EQ(listed, 3);
 }

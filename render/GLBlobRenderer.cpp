@@ -252,8 +252,10 @@ void GLBlobRenderer::DrawCursor(float x, float y, float size) {
     const float angle = std::atan2(y - player.position[1], x - player.position[0]) * 180.0f / 3.14159f;
     float xs[4] = {-d, d, d, -d};
     float ys[4] = {-d, -d, d, d};
+    // Vec2RotateDegrees turns clockwise: the arrow (along +u) must turn
+    // counter-clockwise by the angle to point away from the player.
     for (int k = 0; k < 4; ++k) {
-        Vec2RotateDegrees(xs[k], ys[k], angle);
+        Vec2RotateDegrees(xs[k], ys[k], -angle);
         xs[k] += x;
         ys[k] += y;
     }

@@ -75,6 +75,36 @@ TEST_F(FrameGL, ScreenVignetteDarkensTheEdges) {
     EXPECT_LT(corner.r + corner.g + corner.b, centre.r + centre.g + centre.b) << centre << " " << corner;
 }
 
+TEST_F(FrameGL, CursorArrowPointsAwayFromThePlayer) {
+    ASSERT_TRUE(CAssetStore::Get()->GetTexture(0)->HasImage()) << "crosshair_arrow.tga missing";
+    // The player is at the centre of the view; the pointer is placed up-right,
+    // up-left and down-left of it. The cursor's brightness leans toward the
+    // arrow, which must be on the far side from the player.
+    struct Case {
+        int x, y, sx, sy;  // pointer (y down) and the expected lean (y up)
+    };
+    const Case cases[] = {{600, 150, 1, 1}, {200, 150, -1, 1}, {200, 450, -1, -1}};
+    for (const Case& c : cases) {
+        GetGameState()->paused = 1;
+        const std::vector<unsigned char> none = FrameAt(c.x, c.y);
+        GetGameState()->paused = 0;
+        const std::vector<unsigned char> shown = FrameAt(c.x, c.y);
+        double sum = 0, mx = 0, my = 0;
+        for (int j = 0; j < 80; ++j)
+            for (int i = 0; i < 80; ++i) {
+                const size_t k = (static_cast<size_t>(j) * 80 + i) * 4;
+                double d = 0;
+                for (int ch = 0; ch < 3; ++ch) d += std::abs(shown[k + ch] - none[k + ch]);
+                sum += d;
+                mx += d * (i - 39.5);
+                my += d * (j - 39.5);  // rows bottom first: y up
+            }
+        ASSERT_GT(sum, 0.0) << c.x;
+        EXPECT_GT(c.sx * mx / sum, 0.5) << c.x << "," << c.y;
+        EXPECT_GT(c.sy * my / sum, 0.5) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(FrameGL, CursorHiddenWhilePausedAndFaintWithoutInput) {
     ASSERT_TRUE(CAssetStore::Get()->GetTexture(0)->HasImage()) << "crosshair_arrow.tga missing";
     GetGameState()->paused = 1;

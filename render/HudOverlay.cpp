@@ -3,8 +3,6 @@
 // menu pages and the product logo.
 #include <algorithm>
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "app/GameState.h"
 #include "particles/ParticleRenderers.h"
@@ -39,25 +37,18 @@ void DrawScriptLine(IBlobRenderer& r, int font, const ScriptLine& line, float u)
     r.DrawTextNormalizedN(Font(font), 0, line.anchorX, line.screenY, line.text.c_str(), limit);
 }
 
-// The demonstration motes' particle systems are not the world manager's:
-// the overlay owns them, one per illustration mote, until the program ends.
-// A mote's attached list is only trusted for a system recorded here.
+// The demonstration mote's particle system is not the world manager's: the
+// overlay owns it, one at a time. Showing another mote deletes the previous
+// mote's system, so a mote's attached list is trusted only for the system
+// recorded here (a stale entry of an earlier mote is never dereferenced).
 struct DemoSystem {
-    const CBlob* blob;
+    const CBlob* blob = nullptr;
     std::unique_ptr<CParticleSystemBase> system;
 };
-std::vector<DemoSystem>& DemoSystems()
+DemoSystem& Demo()
 {
-    static std::vector<DemoSystem> systems;
-    return systems;
-}
-
-DemoSystem* FindDemo(const CBlob* blob)
-{
-    for (DemoSystem& d : DemoSystems())
-        if (d.blob == blob)
-            return &d;
-    return nullptr;
+    static DemoSystem demo;
+    return demo;
 }
 
 CParticleSystemBase* MakeDemoSystem(CBlob& mote, const CBlobiverse& w)
@@ -92,15 +83,16 @@ void DrawDemonstrationMote(IBlobRenderer& r, CBlobiverse& w, CBlob& mote, float 
     if (!mote.computerControlled)
         return;
 
-    DemoSystem* demo = FindDemo(&mote);
+    DemoSystem& demo = Demo();
     CParticleSystemBase* attached = nullptr;
-    if (demo && !mote.particleSystems.empty() && mote.particleSystems[0] == demo->system.get())
-        attached = demo->system.get();
+    if (demo.blob == &mote && demo.system && !mote.particleSystems.empty() &&
+        mote.particleSystems[0] == demo.system.get())
+        attached = demo.system.get();
 
     if (u == 0.0f) {
         if (attached) {
             mote.particleSystems.erase(mote.particleSystems.begin());
-            demo->system.reset();
+            demo.system.reset();
         }
         return;
     }
@@ -108,12 +100,8 @@ void DrawDemonstrationMote(IBlobRenderer& r, CBlobiverse& w, CBlob& mote, float 
         CParticleSystemBase* made = MakeDemoSystem(mote, w);
         if (!made)
             return;
-        if (!demo) {
-            DemoSystems().push_back(DemoSystem{&mote, nullptr});
-            demo = &DemoSystems().back();
-        }
-        // A new mote at the address of a deleted one: its old system goes.
-        demo->system.reset(made);
+        demo.blob = &mote;
+        demo.system.reset(made);
         mote.particleSystems.insert(mote.particleSystems.begin(), made);
         attached = made;
     }

@@ -108,13 +108,14 @@ void BuildLevelScript(CBlobiverse& world, LevelTexts& texts)
     {
         ScriptElement* e = new ScriptElement();
         e->AddLine(Line(texts.goalKey));
+        const bool illustrated = texts.illustration != nullptr;
+        e->illustration = texts.illustration;
+        texts.illustration = nullptr;
         if (first)
         {
             e->holdTime = texts.goalHold;
-            if (texts.illustration)
+            if (illustrated)
             {
-                e->illustration = texts.illustration;
-                texts.illustration = nullptr;
                 e->AddLine(Line(L"PressSpaceToContinueE", 0.65f));
                 e->waitForPlayer = 1;
             }

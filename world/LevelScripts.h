@@ -7,8 +7,8 @@ class CBlobiverse;
 class ScriptSequence;
 struct LevelTexts;
 
-// Clears the world's script and appends the level's elements. Takes the
-// illustration mote from texts when an element carries it.
+// Clears the world's script and appends the level's elements. The goal
+// element takes the illustration mote from texts.
 void BuildLevelScript(CBlobiverse& world, LevelTexts& texts);
 
 // The one-element sequence that reminds the player of time slow-down.

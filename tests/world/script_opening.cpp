@@ -84,6 +84,12 @@ TEST_F(LevelTest, OpeningTextsOfLaterAttemptsAndOtherZones)
     EXPECT_TRUE(goal->illustration->computerControlled);
     EXPECT_TRUE(goal->waitForPlayer);
     ASSERT_NE(w.slowHint, nullptr);
+    w.EndLevel();
+    w.StartLevel(false);  // a retry shows the goal briefly, without waiting
+    goal = w.script->elements[0];
+    EXPECT_NE(goal->illustration, nullptr);
+    EXPECT_FALSE(goal->waitForPlayer);
+    EXPECT_FLOAT_EQ(goal->holdTime, 1.0f);
     Begin(ZoneS1, 1);
     EXPECT_EQ(w.slowHint, nullptr);
 

@@ -1,5 +1,7 @@
 // The step's clocks: real and simulated time kept apart, the time warp, the
 // fire-fraction relax and the end fade.
+#include <cmath>
+
 #include "core/ConsoleVars.h"
 #include "platform/Clock.h"
 #include "progress/PlayerStats.h"
@@ -104,4 +106,35 @@ TEST_F(StepClocks, EndFadeRunsOnlyWithoutTheHud)
     for (int k = 0; k < 10; ++k) w.Step(0.1f, true);
     EXPECT_FLOAT_EQ(w.endFadeAlpha, 0.0f);
     cv_drawHUD.SetFloat(hud);
+}
+
+TEST_F(StepClocks, SlowingDownReArmsTheHint)
+{
+    AddMote(0, 0, 50);
+    w.slowHint = new ScriptSequence();
+    w.slowHintTime = 0.0f;
+    w.warp = 0.45f;
+    w.warpTarget = 0.45f;
+    w.Step(0.1f, true);  // below half speed: the hint waits another 120 s
+    EXPECT_EQ(w.slowedDown, 0);
+    EXPECT_FLOAT_EQ(w.slowHintTime, w.levelClock + 120.0f);
+    w.warpTarget = w.warp = 1.0f;
+    w.Step(0.1f, true);
+    EXPECT_FLOAT_EQ(w.slowHintTime, 0.1f + 120.0f);  // not re-armed at full speed
+    delete w.slowHint;
+    w.slowHint = nullptr;
+}
+
+TEST_F(StepClocks, MassLessMoteStaysFinite)
+{
+    AddMote(0, 0, 50);
+    const int a = AddMote(500, 0, 30);
+    w.motes[a].attractor = 1;
+    const int z = AddMote(800, 0, 10, 3.0f, 0.0f);
+    w.motes[z].SetMass(0.0f, 2.0f);
+    for (int k = 0; k < 5; ++k) w.Step(0.02f, true);
+    EXPECT_TRUE(std::isfinite(w.motes[z].position[0]));
+    EXPECT_TRUE(std::isfinite(w.motes[z].velocity[0]));
+    EXPECT_NEAR(w.motes[z].position[0], 800.0f + 5 * 0.02f * 3.0f, 1e-3f);  // drifts, unkicked
+    EXPECT_TRUE(ListIsConsistent());
 }

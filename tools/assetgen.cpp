@@ -130,11 +130,12 @@ struct Canvas {
     Col& At(int x, int y) { return px[static_cast<size_t>(y) * w + x]; }
 };
 
-// 3 x 3 supersampling, averaged with premultiplied alpha.
+// Supersampling (3 x 3, 2 x 2 for large images), averaged with
+// premultiplied alpha.
 Canvas Paint(int w, int h, const Shader& shade)
 {
     Canvas c(w, h);
-    const int n = 3;
+    const int n = w * h > 128 * 128 ? 2 : 3;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             float r = 0, g = 0, b = 0, a = 0;
@@ -468,13 +469,13 @@ void MakePlainMotes()
                     {"simple_big.tga", kBig, kBigRim, 102u},
                     {"simple_inter.tga", kInter, kInterRim, 103u}};
     for (const V& s : vs)
-        Make(s.name, 128, 128, [s](float u, float v) { return CellBody(P(u, v), Scale(s.inner, 0.8f), s.rim, 0.88f, s.seed); });
+        Make(s.name, 256, 256, [s](float u, float v) { return CellBody(P(u, v), Scale(s.inner, 0.8f), s.rim, 0.88f, s.seed); });
 }
 
 // Red-dominant vortex (shown blue when exchanged).
 void MakeAttractor()
 {
-    Make("attractor.tga", 128, 128, [](float u, float v) {
+    Make("attractor.tga", 256, 256, [](float u, float v) {
         const Polar p = P(u, v);
         const float arms = 0.5f + 0.5f * std::cos(4 * p.t + 7.0f * std::log(p.r + 0.05f));
         const float body = 1.0f - Smooth(0.6f, 0.9f, p.r);
@@ -489,7 +490,7 @@ void MakeAttractor()
 
 void MakeRepulsor()
 {
-    Make("repulsor_base.tga", 128, 128, [](float u, float v) {
+    Make("repulsor_base.tga", 256, 256, [](float u, float v) {
         const Polar p = P(u, v);
         const float body = Disc(p.r, 0.5f, 0.03f);
         const float sp = Spikes(p, 10, 0.42f, 0.88f, 0.22f);
@@ -501,7 +502,7 @@ void MakeRepulsor()
         c.a = Clamp01(std::max(body * Mix(0.75f, 1.0f, t), sp));
         return c;
     });
-    Make("repulsor_layer.tga", 128, 128, [](float u, float v) {
+    Make("repulsor_layer.tga", 256, 256, [](float u, float v) {
         const Polar p = P(u, v);
         // A ring of outward chevrons: the push.
         const int k = 10;
@@ -527,7 +528,7 @@ void MakeTargets()
                     {"target_big.tga", kBigRim, kBig},
                     {"target_inter.tga", kInterRim, kInter}};
     for (const V& s : vs) {
-        Make(s.name, 128, 128, [s](float u, float v) {
+        Make(s.name, 256, 256, [s](float u, float v) {
             const Polar p = P(u, v);
             const Col gold = C(1.0f, 0.85f, 0.35f);
             const float star = 0.5f + 0.5f * std::cos(5 * p.t + kPi / 2);
@@ -556,7 +557,7 @@ void MakeOvarium()
     const V vs[] = {{"small", kSmall, kSmallRim, 201u}, {"big", kBig, kBigRim, 202u}, {"inter", kInter, kInterRim, 203u}};
     for (const V& s : vs) {
         const std::string base1 = std::string("ovarium_base1_") + s.size + ".tga";
-        Make(base1, 128, 128, [s](float u, float v) {
+        Make(base1, 256, 256, [s](float u, float v) {
             const Polar p = P(u, v);
             Col c = CellBody(p, Scale(s.inner, 0.6f), s.rim, 0.86f, s.seed, 0.4f);
             // Daughter colonies on a jittered grid inside.
@@ -581,7 +582,7 @@ void MakeOvarium()
         });
     }
     // Big: an outer membrane with flagella dots (normal blend, pulsing).
-    Make("ovarium_base2_big.tga", 128, 128, [](float u, float v) {
+    Make("ovarium_base2_big.tga", 256, 256, [](float u, float v) {
         const Polar p = P(u, v);
         const float ring = Ring(p.r, 0.86f, 0.03f);
         const float dots = std::pow(0.5f + 0.5f * std::cos(24 * p.t), 8.0f) * Ring(p.r, 0.92f, 0.025f);
@@ -590,7 +591,7 @@ void MakeOvarium()
         return c;
     });
     // Small: glints inside (additive).
-    Make("ovarium_base2_small.tga", 128, 128, [](float u, float v) {
+    Make("ovarium_base2_small.tga", 256, 256, [](float u, float v) {
         const Polar p = P(u, v);
         float a = 0;
         for (int k = 0; k < 7; ++k) {
@@ -640,10 +641,10 @@ void MakeBiophobe()
             c = Over(c, CellBody(p, Scale(s.inner, 0.7f), s.rim, 0.7f, s.seed, 0.6f));
             return c;
         };
-        Make(std::string("biophobe_") + s.size + (s.two ? "1" : "") + ".tga", 128, 128, thorned);
+        Make(std::string("biophobe_") + s.size + (s.two ? "1" : "") + ".tga", 256, 256, thorned);
         if (!s.two)
             continue;
-        Make(std::string("biophobe_") + s.size + "2.tga", 128, 128, [s](float u, float v) {
+        Make(std::string("biophobe_") + s.size + "2.tga", 256, 256, [s](float u, float v) {
             const Polar p = P(u, v);
             // Inner spiral of organelles, turning the other way.
             const float arms = std::pow(0.5f + 0.5f * std::cos(2 * p.t + 8 * p.r), 6.0f);
@@ -665,14 +666,14 @@ void MakeDrifter()
     };
     const V vs[] = {{"big", kBig, kBigRim, 501u}, {"inter", kInter, kInterRim, 502u}, {"small", kSmall, kSmallRim, 503u}};
     for (const V& s : vs) {
-        Make(std::string("drifter_") + s.size + "1.tga", 128, 128, [s](float u, float v) {
+        Make(std::string("drifter_") + s.size + "1.tga", 256, 256, [s](float u, float v) {
             const Polar p = P(u, v);
             Col c = CellBody(p, Scale(s.inner, 0.7f), s.rim, 0.74f, s.seed, 0.5f);
             const float rings = 0.5f * (Ring(p.r, 0.3f, 0.03f) + Ring(p.r, 0.5f, 0.03f));
             c = Over(c, WithAlpha(s.rim, rings * Disc(p.r, 0.7f, 0.02f)));
             return c;
         });
-        Make(std::string("drifter_") + s.size + "2.tga", 128, 128, [s](float u, float v) {
+        Make(std::string("drifter_") + s.size + "2.tga", 256, 256, [s](float u, float v) {
             const Polar p = P(u, v);
             const float wav = std::sin(8 * p.t + 14 * p.r);
             const float strands = std::pow(0.5f + 0.5f * std::cos(8 * p.t + 0.6f * wav), 12.0f);
@@ -711,7 +712,7 @@ void MakeSwirler()
     const V vs[] = {{"big", kBig, kBigRim, 601u, true}, {"small", kSmall, kSmallRim, 602u, true},
                     {"inter", kInter, kInterRim, 603u, false}};
     for (const V& s : vs) {
-        Make(std::string("swirler_") + s.size + (s.two ? "1" : "") + ".tga", 128, 128, [s](float u, float v) {
+        Make(std::string("swirler_") + s.size + (s.two ? "1" : "") + ".tga", 256, 256, [s](float u, float v) {
             const Polar p = P(u, v);
             const float blades = std::pow(0.5f + 0.5f * std::cos(3 * p.t + 5.0f * p.r), 2.0f);
             const float edge = 0.8f;
@@ -725,7 +726,7 @@ void MakeSwirler()
         });
         if (!s.two)
             continue;
-        Make(std::string("swirler_") + s.size + "2.tga", 128, 128, [s](float u, float v) {
+        Make(std::string("swirler_") + s.size + "2.tga", 256, 256, [s](float u, float v) {
             const Polar p = P(u, v);
             Col c = Mix(s.rim, C(1, 1, 1), 0.3f * Ring(p.r, 0.6f, 0.05f));
             c.a = 0.55f * Ring(p.r, 0.62f, 0.08f) + 0.15f * (1 - Smooth(0.2f, 0.7f, p.r));

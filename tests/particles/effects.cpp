@@ -124,8 +124,9 @@ TEST(MoteEffects, LifetimesDoNotDependOnTheStep)
         for (float t = dt; t < 3.0f; t += dt) {
             c.Update(dt, 1.0f);
             f.Update(dt, 1.0f);
-            if (c.count)
+            if (c.count) {
                 EXPECT_LT(c.particles[0].age, 0.3f);
+            }
             if (f.count) {
                 EXPECT_LT(f.particles[0].age, 1.25f);
                 EXPECT_GE(f.particles[0].color[3], 0.0f);

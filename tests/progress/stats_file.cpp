@@ -241,4 +241,10 @@ TEST_F(StatsTest, FailedSaveIsReportedAndKeepsTheOldFile)
     stats.achievements[0] = 1;
     EXPECT_FALSE(PlayerStats::Save(stats));
     EXPECT_EQ(ReadBytes("Vexal.sta"), before);
+
+    // The disk fills up while writing: reported, and the old file stays.
+    std::system(("rmdir '" + Path("Vexal.sta.tmp") + "'").c_str());
+    ASSERT_EQ(symlink("/dev/full", Path("Vexal.sta.tmp").c_str()), 0);
+    EXPECT_FALSE(PlayerStats::Save(stats));
+    EXPECT_EQ(ReadBytes("Vexal.sta"), before);
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 using namespace gametest;
 
 namespace {
@@ -48,6 +52,40 @@ TEST(BlackboxLifecycle, SignalsWriteConfigWithTheScriptsValues)
         EXPECT_EQ(game.WaitExit(), 0);
         EXPECT_EQ(ReadFile(game.UserFolder() + "/Config.cfg"), config);
     }
+}
+
+// Every text in order, each after the one before it.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& texts)
+{
+    size_t at = 0;
+    for (const std::string& t : texts)
+    {
+        size_t found = log.find(t, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << t << "\n" << log;
+        at = found + t.size();
+    }
+}
+
+TEST(BlackboxLifecycle, StartUpAndShutdownRunInOrder)
+{
+    std::string home = MakeHome("order");
+    GameProcess game(home);
+    ASSERT_EQ(mkdir(game.UserFolder().c_str(), 0755), 0);
+    // The per-user folder comes first for every script: each leaves a mark.
+    const char* const scripts[] = {"bindings.cfg", "defaults.cfg", "Config.cfg", "UserBindings.cfg"};
+    for (const char* name : scripts)
+        WriteFile(game.UserFolder() + "/" + name, std::string("unbind mark_") + name + "\n");
+    game.Start({"window", "nosound", "nosplash"});
+    ASSERT_TRUE(game.WaitForLog(kRunning));
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(), 0);
+    ExpectInOrder(ReadFile(game.LogPath()),
+                  {"Commandline: ", "Preinitializing game", "\"mark_bindings.cfg\" is not a valid key",
+                   "\"mark_defaults.cfg\" is not a valid key", "\"mark_Config.cfg\" is not a valid key",
+                   "\"mark_UserBindings.cfg\" is not a valid key", "Localization", "not using sound",
+                   "not showing splash", "forcing windowed", "Creating window...", "Using windowed mode",
+                   "Initializing game", "not using vsync", "App exiting -- bye!", "Writing config to Config.cfg",
+                   "Destroying window..."});
 }
 
 TEST(BlackboxLifecycle, SecondCopyExitsAtOnce)

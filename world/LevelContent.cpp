@@ -58,10 +58,12 @@ constexpr ContentSpecials Brains(int kind, int count, float mass)
 
 // clang-format off
 const LevelContent kRows[] = {
-// zone      levels     arena: scale growth kind      wall count   goal: song flags   final key        tip                      second tip             player: r  zoom   motes: speed low    high  anti  in orb  forces            specials                                         growth
+// zone      levels     arena: scale growth kind      wall count   goal: song flags   final key        tip                      second tip             player: r  zoom   motes: speed low    high  anti  in orb  forces: G exp trail specials, growth {group every most}, player only
 // Introduction and first zones past their scripted levels.
 {ZoneIntro,   3, 0,     {3.0f, 0.0f, ArenaBox,    0,  -1},    {1, kBig,     1, kBiggest, L"",                     L""},                  {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0}, kPlain,             {}, {}, 0},
 {ZoneF1,      4, 0,     {9.0f, 0.3f, ArenaCircle, 1, 1000},   {2, kBigSun,  1, kBiggest, L"Tip_Orbits",           L""},                  {0.4f, 0},     {30, 0.01f,  1.0f, 0,    0, 1}, {120, 2, 1},        {Sun(100)}, {}, 0},
+// A1 past its two levels keeps its own rules but starts the player smaller,
+// or nobody would be bigger than it.
 {ZoneA1,      3, 0,     {},                               {},                                                                   {0.63f, 0},    {},                               {},                 {},                                               {}, 1},
 {ZoneS1,      3, 0,     {3.0f, 0.3f, ArenaBox,    0,  -1},    {7, kSpecial, 1, kBrains,  L"Tip_BrainsHunt",       L""},                  {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0}, kPlain,             {Brains(2, 1, 1.4f), Brains(1, 1, 1.4f)}, {}, 0},
 

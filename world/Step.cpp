@@ -604,8 +604,12 @@ void RecordWin(CBlobiverse& w)
     }
     const bool completeBefore = ZonesCompleted(stats, kTierThree, 7);
     const bool mastery = w.retryCount == 0 && w.runStartLevel == 1;
-    if (IsValidZone(w.zoneIndex))
+    if (IsValidZone(w.zoneIndex)) {
         w.zoneCompletedByWin = PlayerStats::RecordWin(stats, w.zoneIndex, w.currentLevel, mastery);
+        // Recording the win may add the next level's record, which moves the
+        // zone's records: take the current one afresh.
+        if (w.zoneStats) w.levelStats = &w.zoneStats->GetLevel(w.currentLevel);
+    }
     if (!completeBefore && ZonesCompleted(stats, kTierThree, 7)) w.gameCompleted = 1;
     if (w.levelStats && w.levelStats->wins == 1 && w.sequenceFinal && InZones(w.zoneIndex, {3, 11, 19}))
         w.firstTierTwoFinalWin = 1;

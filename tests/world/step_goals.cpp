@@ -208,3 +208,29 @@ TEST_F(StepGoals, RecordedScoreKeepsTheBestValues)
     EXPECT_FLOAT_EQ(stats.bestMassSpent, 0.01f);  // the costlier shot count does not
     w.levelStats = nullptr;
 }
+
+TEST_F(StepGoals, WinKeepsTheLevelRecordCurrent)
+{
+    // Recording the win opens level 2, which may move the zone's records.
+    ZoneStats& zone = GetPlayerStats().zones[2];
+    zone.Reset(2);
+    zone.locked = 0;
+    zone.GetLevel(1).locked = 0;
+    zone.levels.shrink_to_fit();
+    w.zoneIndex = 2;
+    w.currentLevel = 1;
+    w.zoneStats = &zone;
+    w.levelStats = &zone.GetLevel(1);
+    w.goalFlags = GoalBiggest;
+    AddMote(0, 0, 50);
+    AddMote(1000, 0, 20);
+    ASSERT_GT(StepsToWin(w, 0.02f, 10), 0);
+    ASSERT_GE(zone.levelCount, 2u);
+    EXPECT_EQ(w.levelStats, &zone.levels[0]);
+    EXPECT_EQ(w.levelStats->wins, 1u);
+    w.Step(0.02f, true);  // the clocks keep writing into the live record
+    EXPECT_GT(zone.levels[0].TimeSpent[0], 0.0f);
+    w.zoneStats = nullptr;
+    w.levelStats = nullptr;
+    zone.Reset(2);
+}

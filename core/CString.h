@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <string>
+#include <type_traits>
 
 // Code pages understood by the converters. "ANSI" is Windows-1252.
 enum { CP_ANSI_CODEPAGE = 0, CP_UTF8_CODEPAGE = 65001 };
@@ -83,9 +84,13 @@ CString operator+(const wchar_t* a, const CString& b);
 // Turns the arguments of the templated formatting front ends into what the
 // C formatter reads: CString and std::wstring become their wide text.
 namespace FormatArgs {
-template <class T> inline T Pass(T value) { return value; }
+template <class T> inline T Pass(T value) {
+    static_assert(std::is_scalar<T>::value, "only numbers, pointers and CString/std::wstring can be formatted");
+    return value;
+}
 inline const wchar_t* Pass(const CString& s) { return s.c_str(); }
 inline const wchar_t* Pass(const std::wstring& s) { return s.c_str(); }
+// Narrow text is passed as such: format it with "%S" or "%hs".
 inline const char* Pass(const std::string& s) { return s.c_str(); }
 }  // namespace FormatArgs
 

@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CAssetStore::Get()->LoadTextures();
         CAssetStore::Get()->PrewarmBatcher(renderer->GetWorldBatcher());
         renderer->SetWorld(&TheBlobiverse);
@@ -41,7 +43,8 @@ protected:
     void TearDown() override
     {
         TheBlobiverse.EndLevel();
-        renderer->SetWorld(nullptr);
+        if (renderer)
+            renderer->SetWorld(nullptr);
         GLTest::TearDown();
     }
     std::vector<unsigned char> Frame()

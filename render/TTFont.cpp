@@ -149,7 +149,12 @@ void CTTFont::RasterizeGlyph(FT_Face face, int slot, GlyphInfo& info)
         for (int x = 0; x < texWidth; ++x) {
             uint8_t* t = texels + (static_cast<size_t>(y) * texWidth + x) * 2;
             t[0] = 255;
-            t[1] = (coverage && x < width && y < rows) ? coverage[y * pitch + x] : 0;
+            t[1] = 0;
+            if (coverage && x < width && y < rows) {
+                // A negative pitch stores the rows bottom first.
+                const unsigned char* row = pitch >= 0 ? coverage + y * pitch : coverage + (rows - 1 - y) * -pitch;
+                t[1] = row[x];
+            }
         }
     }
     Texture* texture = new Texture();

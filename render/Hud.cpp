@@ -15,6 +15,7 @@
 #include "render/TTFont.h"
 #include "render/Texture.h"
 #include "sound/SoundSystem.h"
+#include "ui/ScoreGraph.h"
 #include "world/Blobiverse.h"
 
 namespace {
@@ -228,8 +229,13 @@ void IBlobRenderer::DrawHUD(SoundSystem* sound)
             DrawTextNormalized(Font(2), 1, 0, 0.01f, 0.98f, L"%s %s", CString(Loc(L"HUD_Level")).c_str(),
                                w.levelId.c_str());
 
-        // The score graph of the attempt belongs to the menus' graph code,
-        // which is not part of this build yet; drawScore draws nothing.
+        // The attempt gains one sample per drawn frame.
+        if (cv_drawScore.GetInt()) {
+            CAttemptTrace* attempt = GetAttemptTrace();
+            attempt->current = w.scorePair;
+            attempt->samples.push_back(w.scorePair);
+            DrawScoreGraph(this, attempt);
+        }
 
         if (!(gs->paused || gs->zoneCompleteHold || gs->gameCompleteHold)) {
             Highlight(2, 1, 1, 1, 1);

@@ -13,6 +13,7 @@
 #include "render/Hud.h"
 #include "sound/SoundSystem.h"
 #include "tests/particles/FakeRenderer.h"
+#include "ui/ScoreGraph.h"
 #include "world/Blobiverse.h"
 #include "world/Brain.h"
 #include "world/ScriptSequence.h"
@@ -246,6 +247,21 @@ TEST_F(HudTest, LoadingSoundsNoticeWhileTheSoundSystemIsDown)
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->font, Font(6));
     gs->soundEnabled = 0;
+}
+
+TEST_F(HudTest, ScoreGraphRecordsOneSamplePerFrame)
+{
+    CAttemptTrace* attempt = GetAttemptTrace();
+    attempt->samples.clear();
+    cv_drawScore.SetInt(1);
+    w.scorePair = ScorePair{0.25f, 3.0f};
+    r.DrawHUD(&sound);
+    r.DrawHUD(&sound);
+    EXPECT_EQ(attempt->samples.size(), 2u);
+    EXPECT_FLOAT_EQ(attempt->current.time, 3.0f);
+    cv_drawScore.SetInt(0);
+    r.DrawHUD(&sound);
+    EXPECT_EQ(attempt->samples.size(), 2u);
 }
 
 TEST_F(HudTest, PageDimThreshold)

@@ -88,6 +88,18 @@ TEST_F(LevelTest, OpeningZoomAndPlayerDefaults)
     EXPECT_NEAR(w.openingZoom, 1.2f, 1e-6f);
     Begin(ZoneF2, 2);
     EXPECT_NEAR(w.openingZoom, 0.3f, 1e-6f);
+    // Without a rule of its own the player keeps the defaults' mote, not
+    // the reset slot's mass 0.
+    Begin(ZoneA2, 1);
+    w.levelContent = nullptr;
+    w.openingZoom = -1.0f;
+    w.InitLevelBlob(0);
+    EXPECT_FLOAT_EQ(w.motes[0].radius, 50.0f);
+    EXPECT_NEAR(w.openingZoom, 0.6f, 1e-6f);
+    w.playerStartRadius = 15.0f;
+    w.openingZoom = -1.0f;
+    w.InitLevelBlob(0);
+    EXPECT_FLOAT_EQ(w.openingZoom, 1.5f);
     Begin(ZoneIntro, 1);
     EXPECT_FLOAT_EQ(w.openingZoom, 0.9f);
     EXPECT_FLOAT_EQ(w.motes[0].radius, 210.0f);

@@ -53,7 +53,8 @@ struct ZoneStats
 
     void Reset(int index);
     // Record of 1-based level n, created (locked) with any missing ones
-    // before it. n below 1 is treated as 1.
+    // before it. n is kept within 1..9999 (the last level number the game
+    // starts), so no level number can grow the records without bound.
     LevelStats& GetLevel(int n);
     bool IsValid() const;   // logs a warning at the first failed test
     void SwapBytes();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Console.h"
+#include "core/ConsoleVars.h"
 #include "core/Log.h"
 #include "core/TestFolders.h"
 #include "core/Timer.h"
@@ -110,6 +111,17 @@ TEST(Console, WrapsWordsAndOverwritesAfterCarriageReturn) {
     console.Print(L"progress 1\rprogress 2\n");
     std::wstring line = console.GetLine(console.GetCurrentLine()).c_str();
     EXPECT_EQ(line.substr(0, 10), L"progress 2");
+}
+
+TEST(Console, SetSizeClampsAndSetsTheVariable) {
+    CConsole console{CSmartPtr<CCommandController>()};
+    for (float f : {0.05f, 0.7f, 3.0f}) {
+        console.SetSize(f);
+        float expected = f < 0.1f ? 0.1f : (f > 1.0f ? 1.0f : f);
+        EXPECT_FLOAT_EQ(console.GetHeight(), expected);
+        EXPECT_FLOAT_EQ(cv_consoleSize.GetFloat(), expected);
+    }
+    cv_consoleSize.SetString(L"0.5");
 }
 
 TEST(Timers, TicksAndFrameStatistics) {

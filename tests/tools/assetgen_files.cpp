@@ -13,8 +13,10 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/Image.h"
+#include "platform/Cursor.h"
 #include "render/AssetStore.h"
 
 namespace {
@@ -200,6 +202,14 @@ TEST(AssetgenFiles, CursorIsAStandardCurFile)
         }
     EXPECT_GT(transparent, 100);
     EXPECT_GT(u8(colour + (16 * 32 + 16) * 4 + 3), 200u);
+
+    // The game's own cursor reader takes it.
+    Platform::CursorImage image;
+    std::string why;
+    ASSERT_TRUE(Platform::DecodeCursorFile(std::vector<uint8_t>(bytes.begin(), bytes.end()), image, &why)) << why;
+    EXPECT_EQ(image.width, 32);
+    EXPECT_EQ(image.hotX, 16);
+    EXPECT_EQ(image.hotY, 16);
 }
 
 TEST(AssetgenFiles, GeneratorRepeatsItselfByteForByte)

@@ -45,7 +45,12 @@ foreach(dir IN LISTS test_dirs)
     set(target test_${folder}_${name})
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE vexal_testsupport GTest::gtest_main)
-    add_dependencies(${target} vexal game_folder)
+    # Only the tests that launch the game need it built; the others need the
+    # installation folder's data.
+    add_dependencies(${target} game_folder)
+    if(folder STREQUAL "app")
+      add_dependencies(${target} vexal)
+    endif()
     add_test(NAME ${folder}.${name} COMMAND ${target} --gtest_brief=1
              WORKING_DIRECTORY ${VEXAL_GAME_DIR})
     set_tests_properties(${folder}.${name} PROPERTIES

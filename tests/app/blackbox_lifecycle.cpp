@@ -88,6 +88,32 @@ TEST(BlackboxLifecycle, StartUpAndShutdownRunInOrder)
                    "Destroying window..."});
 }
 
+TEST(BlackboxLifecycle, FullscreenQuestionIsAskedOnceAndWindowWins)
+{
+    std::string home = MakeHome("question");
+    GameProcess game(home);
+    // No switch: the question is asked; without dialogs its answer is No.
+    game.Start({"nosound", "nosplash"});
+    ASSERT_TRUE(game.WaitForLog(kRunning));
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(), 0);
+    EXPECT_NE(ReadFile(game.OutputPath()).find("Run Vexal in fullscreen mode?"), std::string::npos);
+    std::string config = ReadFile(game.UserFolder() + "/Config.cfg");
+    EXPECT_NE(config.find("\r\npromptFullscreenOnStartup \"0\"\r\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("\r\nfullscreen \"0\"\r\n"), std::string::npos) << config;
+    size_t mark = ReadFile(game.LogPath()).size();
+
+    // Asked once; "window" wins over "fullscreen".
+    game.Start({"fullscreen", "window", "nosound", "nosplash"});
+    ASSERT_TRUE(game.WaitForLog(kRunning, mark));
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(), 0);
+    EXPECT_EQ(ReadFile(game.OutputPath()).find("Run Vexal in fullscreen mode?"), std::string::npos);
+    std::string log = ReadFile(game.LogPath()).substr(mark);
+    EXPECT_NE(log.find("forcing windowed"), std::string::npos);
+    EXPECT_NE(log.find("Using windowed mode"), std::string::npos);
+}
+
 TEST(BlackboxLifecycle, SecondCopyExitsAtOnce)
 {
     std::string home = MakeHome("instance");

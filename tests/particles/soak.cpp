@@ -8,6 +8,9 @@
 #include "core/Random.h"
 #include "particles/Particles.h"
 #include "world/Blob.h"
+#include "world/Blobiverse.h"
+#include "world/ScriptSequence.h"
+#include "world/Zones.h"
 
 namespace {
 
@@ -94,6 +97,49 @@ TEST(ParticleSoak, CountsStayBoundedOverMinutes)
     manager.DeleteAll();
     EXPECT_EQ(manager.LiveCount(), 0u);
     EXPECT_EQ(manager.SlotCount(), 6u);
+}
+
+// The same through the world: a force level with the player's trail, shots
+// every fifth of a second while the player lives, absorptions all along, the
+// time warp raised: ten minutes of simulated time without a frame drawn.
+TEST(ParticleSoak, WorldLevelKeepsItsSystemsBounded)
+{
+    CBlobiverse& w = TheBlobiverse;
+    w.zoneIndex = ZoneF1;
+    w.ResetLevelState(1);
+    w.StartLevel(true);
+    if (w.script)
+        w.script->Clear();  // no opening texts: the world runs at once
+    ASSERT_NE(w.collisionEffects, nullptr);
+    ASSERT_NE(w.fireMassEffects, nullptr);
+    const uint32_t slots = w.particleManager->SlotCount();
+    const uint32_t live = w.particleManager->LiveCount();
+
+    uint32_t maxFire = 0, maxSparks = 0;
+    const float dt = 1.0f / 30.0f;
+    for (int i = 0; i < 30 * 60 * 2; ++i) {
+        w.warpTarget = 5.0f;
+        w.runSpeed = 1.0f;  // as the script overlay leaves it without a script
+        if (i % 6 == 0 && !w.playerDead)
+            w.FireMass(w.motes[0].position[0] + 100.0f * std::cos(i * 0.01f),
+                       w.motes[0].position[1] + 100.0f * std::sin(i * 0.01f));
+        w.Step(dt, true);
+        maxFire = std::max(maxFire, w.fireMassEffects->count);
+        maxSparks = std::max(maxSparks, w.collisionEffects->count);
+        ASSERT_EQ(w.particleManager->SlotCount(), slots);
+    }
+    EXPECT_GT(maxFire, 0u);
+    EXPECT_GT(maxSparks, 0u);
+    EXPECT_GT(gameClock, 300.0f);
+    // At most about 1.25 s of puffs at 32 a shot, however warped the step.
+    EXPECT_LE(maxFire, 32u * 40u);
+    EXPECT_LE(w.fireMassEffects->capacity, 2000u);
+    EXPECT_LE(w.collisionEffects->capacity, 5000u * 3u);
+    EXPECT_EQ(w.particleManager->LiveCount(), live);  // no system made by the step
+
+    w.EndLevel();
+    EXPECT_EQ(w.particleManager->LiveCount(), 0u);
+    EXPECT_EQ(w.collisionEffects, nullptr);
 }
 
 }  // namespace

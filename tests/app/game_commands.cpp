@@ -251,4 +251,64 @@ TEST_F(GameCommandsTest, MinimisingPausesALevelButNotTheMainMenu)
     EXPECT_EQ(gs->menuMode, 2);
 }
 
+TEST_F(GameCommandsTest, AdvanceScriptTextAfterTheLevelEnds)
+{
+    struct Case {
+        const char* what;
+        int zone, level;
+        uint8_t frozen, over, final, finale;
+        int nextIntro;
+        int wantZone, wantLevel, wantRetries;
+        uint8_t wantHold;
+    };
+    const Case cases[] = {
+        {"still playing", 2, 2, 0, 0, 0, 0, 0, 2, 2, 0, 0},
+        {"won: next level", 2, 2, 1, 1, 0, 0, 0, 2, 3, 0, 0},
+        {"died: same level again", 2, 2, 1, 0, 0, 0, 0, 2, 2, 1, 0},
+        {"zone finale: hold", 2, 2, 1, 1, 1, 1, 0, 2, 2, 0, 1},
+        {"last level, no next zone: main menu", 2, 2, 1, 1, 1, 0, 0, 0, 1, 0, 0},
+        {"last level of an intro zone: the next zone", 1, 2, 1, 1, 1, 0, 3, 3, 1, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CBlobiverse& w = TheBlobiverse;
+        w.zoneIndex = 0;
+        TheBlobiverse.EndLevel();
+        w.zoneIndex = c.zone;
+        BeginLevel(c.level);
+        GetGameState()->inputLive = 1;
+        w.retryCount = 0;
+        w.playerFrozen = c.frozen;
+        w.levelOver = c.over;
+        w.sequenceFinal = c.final;
+        w.zoneFinaleNotice = c.finale;
+        w.gameCompleted = 0;
+        w.nextIntroZone = c.nextIntro;
+        Run(L"advanceScriptText");
+        EXPECT_EQ(w.zoneIndex, c.wantZone);
+        EXPECT_EQ(w.currentLevel, c.wantLevel);
+        EXPECT_EQ(w.retryCount, c.wantRetries);
+        EXPECT_EQ(GetGameState()->zoneCompleteHold, c.wantHold);
+        EXPECT_EQ(w.zoneFinaleNotice, 0);
+        GetGameState()->zoneCompleteHold = 0;
+    }
+}
+
+TEST_F(GameCommandsTest, WinningTheFirstForceLevelTurnsOnTheOrbits)
+{
+    cv_drawOrbit.SetInt(0);
+    TheBlobiverse.zoneIndex = 10;
+    BeginLevel(1);
+    TheBlobiverse.playerFrozen = 1;
+    TheBlobiverse.levelOver = 1;
+    TheBlobiverse.sequenceFinal = 0;
+    TheBlobiverse.zoneFinaleNotice = 0;
+    TheBlobiverse.gameCompleted = 0;
+    Run(L"advanceScriptText");
+    EXPECT_EQ(cv_drawOrbit.GetInt(), 1);
+    EXPECT_EQ(TheBlobiverse.currentLevel, 2);
+    cv_drawOrbit.SetInt(0);
+}
+
 }  // namespace

@@ -264,6 +264,12 @@ TEST_F(LevelTest, RefusesZonesAndLevelsOutsideTheGame)
     w.StartLevel(true);
     EXPECT_STREQ(w.levelId.c_str(), id.c_str());
     EXPECT_EQ(GetPlayerStats().zones[ZoneA4A].levelCount, 0u);
+
+    // Set-up itself keeps the previous zone code for an index outside the table.
+    w.zoneIndex = 30;
+    w.currentLevel = 4;
+    w.SetUpLevel();
+    EXPECT_STREQ(w.levelId.c_str(), L"A1-4");
 }
 
 TEST_F(LevelTest, EndLevelLeavesNoParticleSystemBehind)

@@ -1,11 +1,17 @@
 // Test fixture: the one world object emptied and set up by hand (no level
-// set-up), with a recording event hook.
+// set-up), with a recording event hook. The player's death and wins save the
+// statistics, so every suite gets a per-user folder of its own.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "core/CString.h"
+#include "core/File.h"
 #include "core/Random.h"
 #include "particles/Effects.h"
 #include "world/World.h"
@@ -35,6 +41,29 @@ inline int CountEvents(WorldEvent type)
 class BlobWorldTest : public ::testing::Test {
 public:
     CBlobiverse& w = TheBlobiverse;
+
+    static std::string& UserFolder()
+    {
+        static std::string folder;
+        return folder;
+    }
+
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/vexal_world_XXXXXX";
+        const char* dir = mkdtemp(pattern);
+        UserFolder() = dir ? dir : "";
+        if (dir) {
+            std::filesystem::create_directories(UserFolder() + "/Stats/Backup");
+            GetAppEnvironment().SetUserFolder(CString::FromUTF8((UserFolder() + "/").c_str()));
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        if (!UserFolder().empty()) std::filesystem::remove_all(UserFolder(), ec);
+    }
 
     void SetUp() override { ResetWorld(); }
     void TearDown() override { ResetWorld(); }

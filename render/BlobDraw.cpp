@@ -66,7 +66,6 @@ void DrawBlob(const BlobDrawView& view, const CBlob& blob, bool isPlayer, float 
     const CBlobBrain* brain = blob.computerControlled ? blob.brain : nullptr;
     const int brainKind = blob.computerControlled ? (brain ? brain->kind : 0) : 0;
     const bool special = blob.repulsor || blob.attractor || blob.carrier;
-    bool plain = false;
 
     // 2. Look list: small, big and the intermediate pair of the mote's row.
     LookList list;
@@ -118,7 +117,7 @@ void DrawBlob(const BlobDrawView& view, const CBlob& blob, bool isPlayer, float 
         band(10, 11, 10, 11);
     } else if (blob.antimatter) {
         list.Add(14);
-        sparklesBySize = glow = plain = true;
+        sparklesBySize = glow = true;
         threshold = 2.0f;
     } else {
         band(13, 14, 13, 15);
@@ -128,7 +127,7 @@ void DrawBlob(const BlobDrawView& view, const CBlob& blob, bool isPlayer, float 
             const float d = s - 0.85f - 0.075f;
             store->GetLook(15)->alphaFactor = f + 0.005625f - d * d;
         }
-        sparklesBySize = glow = plain = true;
+        sparklesBySize = glow = true;
         threshold = 2.0f;
     }
 
@@ -144,8 +143,8 @@ void DrawBlob(const BlobDrawView& view, const CBlob& blob, bool isPlayer, float 
         }
     }
 
-    // 4. Feeding glow.
-    if (glow && plain && cv_drawFeedingGlow.GetInt() != 0) {
+    // 4. Feeding glow (plain motes only).
+    if (glow && cv_drawFeedingGlow.GetInt() != 0) {
         const float g = std::pow(std::max(blob.growthGlowSmooth, 0.0f), 0.75f);
         float h = std::min(g / 0.1f + g, 1.0f);
         if (blob.antimatter)

@@ -44,7 +44,7 @@ foreach(dir IN LISTS test_dirs)
     get_filename_component(name ${src} NAME_WE)
     set(target test_${folder}_${name})
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE vexal_testsupport GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,vexal_testsupport>" GTest::gtest_main)
     # Only the tests that launch the game need it built; the others need the
     # installation folder's data.
     add_dependencies(${target} game_folder)

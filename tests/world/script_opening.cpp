@@ -100,3 +100,30 @@ TEST_F(LevelTest, OpeningTextsOfLaterAttemptsAndOtherZones)
     EXPECT_FALSE(pull->controlsAllowed);
     EXPECT_FLOAT_EQ(pull->zoomEnd, 1.5f);
 }
+
+// The overlay's driving: nothing but full speed once the player is frozen or
+// the level hopeless, and the last values stay once the script has ended.
+TEST_F(LevelTest, ScriptDrivingStopsWhenFrozenOrFinished)
+{
+    Begin(ZoneA2, 1);
+    w.Step(0.1f, false);
+    ScriptDrive drive = DriveWorldFromScript(w, 0.05f, 2.0f);
+    EXPECT_TRUE(drive.hasElement);
+    EXPECT_FLOAT_EQ(w.runSpeed, 0.0f);
+    EXPECT_FALSE(drive.inputLive);
+
+    w.playerFrozen = 1;
+    drive = DriveWorldFromScript(w, 0.05f, 2.0f);
+    EXPECT_FALSE(drive.hasElement);
+    EXPECT_FLOAT_EQ(w.runSpeed, 1.0f);
+    w.playerFrozen = 0;
+
+    for (int i = 0; i < 2000 && w.script->GetCurrentElement(); ++i)
+    {
+        w.Step(1.0f / 60.0f, true);
+        drive = DriveWorldFromScript(w, 0.05f, 2.0f);
+    }
+    EXPECT_EQ(w.script->GetCurrentElement(), nullptr);
+    EXPECT_FALSE(drive.hasElement);
+    EXPECT_FLOAT_EQ(w.runSpeed, 1.0f);
+}

@@ -3,14 +3,17 @@
 // statistics graph and the script overlay's driving of the world.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/GameState.h"
 #include "core/ConsoleVars.h"
+#include "core/Image.h"
 #include "core/Localisation.h"
 #include "particles/Particles.h"
 #include "render/AssetStore.h"
 #include "render/Hud.h"
+#include "render/Texture.h"
 #include "sound/SoundSystem.h"
 #include "tests/particles/FakeRenderer.h"
 #include "ui/ScoreGraph.h"
@@ -262,6 +265,51 @@ TEST_F(HudTest, ScoreGraphRecordsOneSamplePerFrame)
     cv_drawScore.SetInt(0);
     r.DrawHUD(&sound);
     EXPECT_EQ(attempt->samples.size(), 2u);
+}
+
+TEST_F(HudTest, SizeGoalBar)
+{
+    w.goalFlags = 0x01;
+    w.totalMass = 1600.0f;
+    w.motes[0].mass = 100.0f;     // m1 = 0.5
+    w.delayedPlayerMass = 6.25f;  // m2 = 0.25: growing
+    w.sizeGoal = 400.0f;          // m3 = 0.707
+    Texture* shell = CAssetStore::Get()->GetTexture(61);
+
+    // Without the shell's image there is no height: nothing is drawn.
+    if (!shell->HasImage()) {
+        r.DrawHUD(&sound);
+        EXPECT_TRUE(r.quads.empty());
+        ASSERT_TRUE(shell->CreateFromImage(new CImage(CImage::FORMAT_RGBA, 256, 32), 1.0f, false));
+    }
+    r.Reset();
+    w.totalMass = 0.0f;  // no mass to scale by: nothing either
+    r.DrawHUD(&sound);
+    EXPECT_TRUE(r.quads.empty());
+
+    r.Reset();
+    w.totalMass = 1600.0f;
+    r.DrawHUD(&sound);
+    ASSERT_EQ(r.quads.size(), 5u);  // shell, fill, growth, marker x 2
+    const float W = 1000.0f;
+    const auto& bar = r.quads[0];
+    EXPECT_FLOAT_EQ(bar.x[0], 0.3f * W);
+    EXPECT_FLOAT_EQ(bar.x[1], 0.7f * W);
+    float h = 0.4f * W * 32.0f / 256.0f;
+    EXPECT_FLOAT_EQ(bar.y[2] - bar.y[0], h);
+    EXPECT_FLOAT_EQ((bar.y[0] + bar.y[2]) / 2.0f, 0.97f * 800.0f);
+    const auto& growth = r.quads[2];
+    EXPECT_NEAR(growth.u[0], 0.131f + 0.738f * 0.25f, 1e-5f);
+    EXPECT_NEAR(growth.u[1], 0.131f + 0.738f * 0.5f, 1e-5f);
+    EXPECT_EQ(growth.c[0].g, 1.0f);  // green while growing
+    EXPECT_NEAR(r.quads[3].u[1], 0.131f + 0.738f * std::sqrt(std::sqrt(0.25f)), 1e-5f);
+
+    r.Reset();
+    w.delayedPlayerMass = 400.0f;  // shrinking
+    r.DrawHUD(&sound);
+    ASSERT_EQ(r.quads.size(), 5u);
+    EXPECT_EQ(r.quads[2].c[0].r, 1.0f);
+    EXPECT_EQ(r.quads[2].c[0].g, 0.0f);
 }
 
 TEST_F(HudTest, PageDimThreshold)

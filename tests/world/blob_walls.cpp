@@ -119,3 +119,37 @@ TEST(BlobWalls, WallListIsBounded)
     w.ClearWalls();
     EXPECT_EQ(w.wallCount, 0);
 }
+
+TEST(BlobWalls, OtherLineFormsOnlyReflect)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        bool infinite;
+        float x, y, vx, vy;
+        bool contact;
+        float vxAfter, vyAfter;
+    } cases[] = {
+        // The line runs from (0, 0) to (100, 0); its left side is y > 0.
+        {"mode 1: anywhere on the left", 1, true, 50, 5, 0, 3, true, 0, -3},
+        {"mode 1: far on the right", 1, true, 50, -20, 0, 3, false, 0, 3},
+        {"mode 2: left half-plane reflects about the left normal", 2, true, 50, 5, 0, -3, true, 0, 3},
+        {"mode 7 never touches", 7, true, 50, 1, 0, -3, false, 0, -3},
+        {"finite: middle, right side", 0, false, 50, -5, 0, 3, true, 0, -3},
+        {"finite: past the end, near the end point", 0, false, 105, 0, -2, 0, true, 2, 0},
+        {"finite: past the end, out of reach", 0, false, 120, 0, -2, 0, false, -2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineSegment line(0, 0, 100, 0);
+        line.mode = c.mode;
+        line.infinite = c.infinite ? 1 : 0;
+        CBlob m = MoteAt(c.x, c.y, 10.0f, c.vx, c.vy);
+        WallContact wc;
+        EXPECT_EQ(line.Collide(m, wc), c.contact);
+        EXPECT_FLOAT_EQ(m.position[0], c.x);  // these forms never push out
+        EXPECT_FLOAT_EQ(m.position[1], c.y);
+        EXPECT_FLOAT_EQ(m.velocity[0], c.vxAfter);
+        EXPECT_FLOAT_EQ(m.velocity[1], c.vyAfter);
+    }
+}

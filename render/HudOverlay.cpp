@@ -133,7 +133,7 @@ void IBlobRenderer::DrawScriptOverlay()
 
     if (w.slowHint && w.slowHintTime < w.levelClock) {
         ScriptElement* hint = w.slowHint->GetCurrentElement();
-        if (hint && !hint->lines.empty()) {
+        if (hint && !hint->lines.empty() && hint->lines[0]) {
             float a = hint->alpha;
             SetTextColor(0.8f * a, 0.9f * a, a, 0.8f * a);
             DrawScriptLine(*this, 6, *hint->lines[0], a);

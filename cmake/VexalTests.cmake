@@ -55,5 +55,10 @@ foreach(dir IN LISTS test_dirs)
              WORKING_DIRECTORY ${VEXAL_GAME_DIR})
     set_tests_properties(${folder}.${name} PROPERTIES
       ENVIRONMENT "${VEXAL_TEST_ENV}" LABELS ${folder} TIMEOUT 900)
+    # The program's own runs send real keys and clicks to the shared X
+    # display: no other window may take the focus meanwhile.
+    if(name MATCHES "^blackbox_")
+      set_tests_properties(${folder}.${name} PROPERTIES RUN_SERIAL TRUE)
+    endif()
   endforeach()
 endforeach()

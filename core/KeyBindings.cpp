@@ -106,9 +106,14 @@ void RecomputeModifiers()
     s.mask = uint16_t((s.ctrl ? MOD_CTRL : 0) | (s.alt ? MOD_ALT : 0) | (s.shift ? MOD_SHIFT : 0));
 }
 
+// The command and its line feed go into the buffer as one text: appended
+// apart, a full buffer could take the command but refuse the line feed and
+// glue the next queued line onto it.
 void AppendCommand(const wchar_t* command)
 {
-    GetCommandController()->AddText(command);
+    CString line(command);
+    line += L"\n";
+    GetCommandController()->AddText(line);
 }
 
 void PrintLine(const wchar_t* text)
@@ -426,16 +431,10 @@ bool CKeyBindings::KeyEvent(int key, bool pressed)
         return false;
     if (ownEdge)
         if (const wchar_t* command = FindCommand(key, pressed))
-        {
             AppendCommand(command);
-            AppendCommand(L"\n");
-        }
     if (twin != key && twin >= 0 && twin <= 255 && twinEdge)
         if (const wchar_t* command = FindCommand(twin, pressed))
-        {
             AppendCommand(command);
-            AppendCommand(L"\n");
-        }
     return false;
 }
 
@@ -476,17 +475,27 @@ const wchar_t* CKeyBindings::FindCommand(int key, bool pressed)
 
 void CKeyBindings::ListKey(int key)
 {
-    const wchar_t* name = KeyName(key);
-    if (!name || key < 0 || key > 255)
+    if (key < 0 || key > 255)
         return;
-    CString keyName(name);   // KeyName's buffer is shared
+    // Keys without a table name (a Latin-1 letter such as 246, or a control
+    // code) still get listed: under the character itself from 160 on,
+    // otherwise under their number.
+    CString keyName;
+    if (const wchar_t* name = KeyName(key))
+        keyName = name;   // KeyName's buffer is shared
+    else if (key >= 160)
+        keyName.Format(L"%c", wchar_t(key));
+    else
+        keyName.Format(L"#%d", key);
     bool printed = false;
     for (CKeyBindSet* set : State().allSets)
     {
         CKeyBinding* list = set->keys[key];
         if (!list)
             continue;
-        PrintLine(FormatStatic(L" %s", set->name));
+        CString setLine;
+        setLine.Format(L" %s", set->name);
+        PrintLine(setLine);
         for (CKeyBinding* b = list; b; b = b->next)
         {
             if (b->command.IsEmpty())

@@ -252,6 +252,42 @@ TEST_F(KeyBindingsTest, NoControllerQueuesNothingAndBadKeysAreIgnored)
     EXPECT_FALSE(CKeyBindings::KeyEvent(300, true));
     EXPECT_FALSE(CKeyBindings::KeyEvent(-1, true));
     EXPECT_EQ(CKeyBindings::FindCommand(256, true), nullptr);
+
+    // A one-character name beyond the key numbers is no key: nothing is
+    // bound, listed or reported, and no set is made for it.
+    Run(L"bind \u20ac euro set=euroset");
+    Run(L"bind \u20ac");
+    Run(L"unbind \u20ac");
+    EXPECT_EQ(CKeyBindings::FindSet(L"euroset", false), nullptr);
+    EXPECT_EQ(LogSinceStart(), L"");
+}
+
+TEST_F(KeyBindingsTest, KeysWithoutANameAreListedUnderAFallback)
+{
+    // 246 and 149 are key numbers without a row in the name table.
+    Run(L"bind \u00f6");
+    Run(L"bind \u0095");
+    EXPECT_EQ(LogSinceStart(), L"\u00f6 is unbound\n#149 is unbound\n");
+    Run(L"bind \u00f6 umlaut");
+    logMark = CLog::Get().PendingText().GetLength();
+    Run(L"bind \u00f6");
+    EXPECT_EQ(LogSinceStart(), L" base\n     +\u00f6 : \"umlaut\"\n");
+    Tap(246);
+    EXPECT_EQ(Queued(), L"umlaut\n");
+}
+
+TEST_F(KeyBindingsTest, CommandAndLineFeedAreQueuedTogether)
+{
+    // Room for the command but not for its line feed: neither goes in, so
+    // the next queued text cannot run on into it.
+    Run(L"bind j abc");
+    CCommandController* c = GetCommandController().Get();
+    std::wstring filler(CCommandController::BUFFER_SIZE - 3, L' ');
+    ASSERT_TRUE(c->AddText(filler.c_str()));
+    logMark = CLog::Get().PendingText().GetLength();
+    CKeyBindings::KeyEvent('j', true);
+    EXPECT_EQ(c->GetBufferUsed(), CCommandController::BUFFER_SIZE - 3);
+    EXPECT_EQ(LogSinceStart(), L"ERR: Command buffer overflow; 4 chars discarded.\n");
 }
 
 }  // namespace

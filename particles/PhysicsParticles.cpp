@@ -166,10 +166,47 @@ void CPhysicsParticleSystem::CreateParticles()
     }
 }
 
-// Rotation that takes the axis A onto the unit direction p, applied to base.
-static Vec3 FlowAround(const Vec3& A, const Vec3& p, float theta, bool volvoxBase)
+// The parts of a flow field that depend only on the phase: the axis A and the
+// radius the noise is sampled at. Computed once per step, not per particle.
+struct FlowFrame
 {
+    Vec3 axis;
+    float sampleLength;
+};
+
+static FlowFrame NoiseFlowFrame(float phase)
+{
+    return FlowFrame{Vec3{std::cos(phase / 2.0f), std::sin(phase / 2.0f), 0.0f},
+                     7.0f * (0.7f + 0.3f * std::sin(1.1f * phase))};
+}
+
+static FlowFrame VolvoxFlowFrame(float phase)
+{
+    return FlowFrame{Vec3{std::cos(phase), 0.0f, std::sin(phase)},
+                     7.0f * (0.7f + 0.3f * std::sin(0.1f * phase))};
+}
+
+// QuaternionRotate for the pure quaternion (0, v): the same products without
+// the terms that multiply the zero real part, and without the unused real
+// part of the result.
+static Vec3 RotatePure(const Vec3& v, const Quaternion& q)
+{
+    Quaternion t{-(q.x * v.x) - q.y * v.y - q.z * v.z, q.w * v.x + q.y * v.z - q.z * v.y,
+                 q.w * v.y - q.x * v.z + q.z * v.x, q.w * v.z + q.x * v.y - q.y * v.x};
+    const float cx = -q.x, cy = -q.y, cz = -q.z;
+    return Vec3{t.w * cx + t.x * q.w + t.y * cz - t.z * cy, t.w * cy - t.x * cz + t.y * q.w + t.z * cx,
+                t.w * cz + t.x * cy - t.y * cx + t.z * q.w};
+}
+
+// The flow at direction p: the noise sampled on the sphere of the frame's
+// radius turns the base direction, which the rotation taking the axis A onto
+// p then carries to p.
+static Vec3 Flow(noise::module::Perlin& module, const FlowFrame& frame, const Vec3& p, bool volvoxBase)
+{
+    const Vec3& A = frame.axis;
     Vec3 ph = Vec3Unit(p);
+    Vec3 s = ph * frame.sampleLength;
+    float theta = (float)module.GetValue(s.x, s.y, s.z) * 3.14159f;
     Vec3 c = Cross(A, ph);
     float f = Length(c);
     float g = Dot(A, ph);
@@ -187,13 +224,7 @@ static Vec3 FlowAround(const Vec3& A, const Vec3& p, float theta, bool volvoxBas
     Quaternion q = QuaternionFromAxisAngle(axis, angle);
     Vec3 base = volvoxBase ? Vec3{std::sin(theta), std::cos(theta), 0.0f}
                            : Vec3{std::sin(theta), 0.0f, -std::cos(theta)};
-    return QuaternionRotate(base, q);
-}
-
-static float SampleFlowNoise(noise::module::Perlin& module, const Vec3& p, float length)
-{
-    Vec3 s = Vec3Unit(p) * length;
-    return (float)module.GetValue(s.x, s.y, s.z);
+    return RotatePure(base, q);
 }
 
 static float LifeFade(float life)
@@ -337,9 +368,7 @@ void CNoiseParticleSystem::SetDetached(bool flag)
 
 void CNoiseParticleSystem::ComputeFlow(const Vec3& p, Vec3& out)
 {
-    Vec3 A{std::cos(phase / 2.0f), std::sin(phase / 2.0f), 0.0f};
-    float n = SampleFlowNoise(s_noiseFlowModule, p, 7.0f * (0.7f + 0.3f * std::sin(1.1f * phase)));
-    out = FlowAround(A, p, n * 3.14159f, false);
+    out = Flow(s_noiseFlowModule, NoiseFlowFrame(phase), p, false);
 }
 
 void CNoiseParticleSystem::Update(float dt, float warp)
@@ -361,6 +390,7 @@ void CNoiseParticleSystem::Update(float dt, float warp)
     for (uint32_t i = 0; i < count; ++i)
         particles[i].force = Vec3{0, 0, 0};
     float m = std::pow(0.95f, h / 0.03f);
+    const FlowFrame frame = NoiseFlowFrame(phase);
 
     if (detached) {
         for (uint32_t i = 0; i < count; ++i) {
@@ -393,8 +423,7 @@ void CNoiseParticleSystem::Update(float dt, float warp)
         Vec3 V = p.velocity * (1.0f / radius);
         float z = 0.0f;
         if (L <= 1.05f) {
-            Vec3 F;
-            ComputeFlow(n, F);
+            Vec3 F = Flow(s_noiseFlowModule, frame, n, false);
             Vec3 tangential = F - Dot(F, n) * n;
             p.force += (tangential * 0.1f - V) * 10.0f;
             p.velocity -= c4 * a;
@@ -450,9 +479,7 @@ void CVolvoxParticleSystem::InitParticle(uint32_t, PhysicsParticle& p)
 
 void CVolvoxParticleSystem::ComputeFlow(const Vec3& p, Vec3& out)
 {
-    Vec3 A{std::cos(phase), 0.0f, std::sin(phase)};
-    float n = SampleFlowNoise(s_volvoxFlowModule, p, 7.0f * (0.7f + 0.3f * std::sin(0.1f * phase)));
-    out = FlowAround(A, p, n * 3.14159f, true);
+    out = Flow(s_volvoxFlowModule, VolvoxFlowFrame(phase), p, true);
 }
 
 void CVolvoxParticleSystem::Update(float dt, float warp)
@@ -471,13 +498,13 @@ void CVolvoxParticleSystem::Update(float dt, float warp)
     for (uint32_t i = 0; i < count; ++i)
         particles[i].force = Vec3{0, 0, 0};
     float m = std::pow(0.99f, h / 0.03f);
+    const FlowFrame frame = VolvoxFlowFrame(phase);
 
     for (uint32_t i = 0; i < count; ++i) {
         PhysicsParticle& p = particles[i];
         Vec3SetLength(p.position, radius);
         Vec3 V = p.velocity * (1.0f / radius);
-        Vec3 F;
-        ComputeFlow(p.position * (1.0f / radius), F);
+        Vec3 F = Flow(s_volvoxFlowModule, frame, p.position * (1.0f / radius), true);
         p.force += 0.3f * F - V;
         p.aspectSpeed = ((1.0f - p.aspect) * 4.0f * h + p.aspectSpeed) * m;
         p.force -= 0.1f * V;

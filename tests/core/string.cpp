@@ -125,6 +125,42 @@ TEST(CString, FormatUsesTheGameDialect) {
     for (const Case& c : cases) EXPECT_STREQ(c.text.c_str(), c.expected);
 }
 
+// The game's own log, label and file-name formats come out as the Windows
+// wide printf writes them (rounding of exact ties to even, as its current
+// run-time library does).
+TEST(CString, TheGamesFormatStrings) {
+    struct Case {
+        const wchar_t* expected;
+        CString text;
+    };
+    Case cases[] = {
+        {L"consoleSize  \"0.5\" : \"0.5\"", {}},
+        {L"     +MOUSE1 : \"fireMass 1\"", {}},
+        {L"fps: 60|fps: 0", {}},
+        {L"0.125 2.2", {}},
+        {L"VEXAL v1.5.6 build 1057", {}},
+        {L"Using fullscreen mode: 1024 x 768, 32 bpp", {}},
+        {L"/version/VersionCheck.pl?build=1057&version=1.5.6", {}},
+        {L"not using vsync|LocalPlayer.sco|Vexal-en.loc|<?Menu_Play?>", {}},
+        {L"error (-1) setting track 2 gain to 0.500000", {}},
+        {L"-0.000000|10000000000.000000|inf|-2147483648", {}},
+        {L"shot0042.tga", {}},
+    };
+    cases[0].text.Format(L"%s  \"%s\" : \"%s\"", L"consoleSize", CString(L"0.5"), L"0.5");
+    cases[1].text.Format(L"     %c%s%s: \"%s\"", L'+', L"MOUSE1", L" ", L"fireMass 1");
+    cases[2].text.Format(L"fps: %.0f|fps: %.0f", 59.6f, 0.5f);
+    cases[3].text.Format(L"%.3f %.1f", 0.125f, 2.25f);
+    cases[4].text.Format(L"VEXAL v%i.%i.%i build %i", 1, 5, 6, 1057);
+    cases[5].text.Format(L"Using %s mode: %d x %d, %d bpp", L"fullscreen", 1024, 768, 32);
+    cases[6].text.Format(L"/version/VersionCheck.pl?build=%s&version=%d.%d.%d", L"1057", 1, 5, 6);
+    cases[7].text.Format(L"%susing vsync|%s%s.sco|%s-%s.loc|<?%s?>", L"not ", L"LocalPlayer", L"", L"Vexal", L"en",
+                         L"Menu_Play");
+    cases[8].text.Format(L"error (%d) setting track %d gain to %f", -1, 2, 0.5f);
+    cases[9].text.Format(L"%f|%f|%f|%i", -0.0f, 1e10f, (double)INFINITY, INT_MIN);
+    cases[10].text.Format(L"%s%s%04d%s", L"shot", L"", 42, L".tga");
+    for (const Case& c : cases) EXPECT_STREQ(c.text.c_str(), c.expected);
+}
+
 TEST(CString, FormatOverflowGivesEmpty) {
     std::wstring big(4095, L'x');
     CString s(L"old");

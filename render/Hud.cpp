@@ -54,9 +54,17 @@ void DrawKeyN(IBlobRenderer& r, int font, float fx, float fy, const wchar_t* key
     r.DrawTextNormalizedN(Font(font), 0, fx, fy, text.c_str(), text.Length());
 }
 
+// NaN (a warp limit of 1 divides 0 by 0) counts as 0.
 float Clamp01(float v)
 {
-    return std::min(std::max(v, 0.0f), 1.0f);
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+// A fraction of the view in whole pixels: computed in double precision and
+// truncated toward zero, as all 2D layout is.
+float Pixels(int size, double fraction)
+{
+    return (float)(int)(size * fraction);
 }
 
 // One gauge quad from gauge coordinate u0 to u1 with alphas a0 and a1.
@@ -64,8 +72,8 @@ void GaugeQuad(IBlobRenderer& r, int W, float top, float bottom, float u0, float
                float texU0, float texU1)
 {
     float zoom = r.zoom;
-    float x0 = r.viewLeft + (float)(int)(W * (0.34f + 0.32f * u0)) / zoom;
-    float x1 = r.viewLeft + (float)(int)(W * (0.34f + 0.32f * u1)) / zoom;
+    float x0 = r.viewLeft + Pixels(W, 0.34 + 0.32 * (double)u0) / zoom;
+    float x1 = r.viewLeft + Pixels(W, 0.34 + 0.32 * (double)u1) / zoom;
     float x[4] = {x0, x1, x1, x0};
     float y[4] = {bottom, bottom, top, top};
     float u[4] = {texU0, texU1, texU1, texU0};
@@ -86,8 +94,8 @@ void DrawTimeWarpGauge(IBlobRenderer& r, const CBlobiverse& w, int W, int H)
         g = 0.5f * (1.0f + f);
     }
     // Pixel rows measured from the top of the view, in world units.
-    float top = r.viewTop - (float)(int)(0.9f * H) / r.zoom;
-    float bottom = r.viewTop - (float)(int)(0.98f * H) / r.zoom;
+    float top = r.viewTop - Pixels(H, 0.9) / r.zoom;
+    float bottom = r.viewTop - Pixels(H, 0.98) / r.zoom;
 
     r.EnableTexturing();
     if (Texture* t = CAssetStore::Get()->GetTexture(58))

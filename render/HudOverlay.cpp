@@ -76,7 +76,7 @@ void DrawDemonstrationMote(IBlobRenderer& r, CBlobiverse& w, CBlob& mote, float 
     int W = 0, H = 0;
     r.GetViewSize(W, H);
     mote.position[0] = r.viewLeft + (float)(W / 2) / r.zoom;
-    mote.position[1] = r.viewTop - (float)(int)(0.54f * H) / r.zoom;
+    mote.position[1] = r.viewTop - (float)(int)(0.54 * H) / r.zoom;
     mote.SetRadius(40.0f / r.zoom, w.massDimension);
     DrawBlob(mote, &r, false, mote.goalTarget ? 0.9f : 2.0f, u);
     r.FlushWorld();
@@ -124,11 +124,14 @@ void IBlobRenderer::DrawScriptOverlay()
         return;
 
     // The script drives the world's speed and brightness, the player's input
-    // and the camera; the world's side of it is the script's own code.
-    ClampZoom(false);
+    // and the camera; the world's side of it is the script's own code. The
+    // zoom limits are clamped only when an element will be applied with them.
+    const bool frozen = w.playerFrozen || w.hopeless;
+    if (!frozen && w.script && w.script->GetCurrentElement())
+        ClampZoom(false);
     ScriptDrive drive = DriveWorldFromScript(w, fitZoom, maxZoom);
     worldAlpha = 1.0f;
-    if (w.playerFrozen || w.hopeless)
+    if (frozen)
         return;
 
     if (w.slowHint && w.slowHintTime < w.levelClock) {

@@ -362,14 +362,18 @@ TEST_F(HudTest, ScriptOverlayDrivesTheWorldAndTypesItsLines)
     EXPECT_EQ(r.texts[0].limit, 4);
     EXPECT_EQ(r.texts[0].font, Font(7));
 
-    // A frozen player: speed and brightness back to normal, no text.
+    // A frozen (here dead) player: speed and brightness back to normal, no
+    // text, and the camera's zoom limits are left alone.
     r.Reset();
     w.playerFrozen = 1;
+    w.playerDead = 1;
+    r.maxZoom = 7.0f;
     r.DrawScriptOverlay();
     EXPECT_FLOAT_EQ(w.runSpeed, 1.0f);
     EXPECT_FLOAT_EQ(r.worldAlpha, 1.0f);
     EXPECT_TRUE(r.texts.empty());
-    w.playerFrozen = 0;
+    EXPECT_FLOAT_EQ(r.maxZoom, 7.0f);
+    w.playerFrozen = w.playerDead = 0;
     gs->inputLive = gs->controlsAllowed = 1;
 }
 

@@ -33,18 +33,21 @@ CCommandController::~CCommandController() {
     }
 }
 
-CCommand* CCommandController::FindCommand(const wchar_t* name) const {
+CConsoleCommand* CCommandController::FindEntry(const wchar_t* name) const {
     for (CConsoleCommand* e = m_registry; e; e = e->next)
-        if (WideEqualsNoCase(e->GetName(), name)) return e->command.Get();
+        if (WideEqualsNoCase(e->GetName(), name)) return e;
     return nullptr;
+}
+
+CCommand* CCommandController::FindCommand(const wchar_t* name) const {
+    CConsoleCommand* e = FindEntry(name);
+    return e ? e->command.Get() : nullptr;
 }
 
 bool CCommandController::AddCommand(const wchar_t* name, CCommand* command) {
     CSmartPtr<CCommand> keep(command);  // a refused command is released
     if (!name || !name[0]) return false;
-    if (CConsoleVar::Find(name)) return false;
-    for (CConsoleCommand* e = m_registry; e; e = e->next)
-        if (WideEqualsNoCase(e->GetName(), name)) return false;
+    if (CConsoleVar::Find(name) || FindEntry(name)) return false;
     CConsoleCommand* entry = new CConsoleCommand(name, command);
     entry->next = m_registry;
     m_registry = entry;
@@ -95,8 +98,7 @@ void CCommandController::ExecuteLine(const wchar_t* line) {
     CCommandArgs args;
     args.Tokenize(line);
     if (args.Count() == 0) return;
-    for (CConsoleCommand* e = m_registry; e; e = e->next) {
-        if (!WideEqualsNoCase(e->GetName(), args.Arg(0).c_str())) continue;
+    if (CConsoleCommand* e = FindEntry(args.Arg(0).c_str())) {
         if (!e->command) return;
         CSmartPtr<CCommand> keep = e->command;  // the command may unregister itself
         keep->SetUsage(e->GetHelp());

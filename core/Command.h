@@ -57,6 +57,9 @@ public:
     bool BeginExec();
 
 private:
+    // The registry entry of that name (ignoring case), or null.
+    CConsoleCommand* FindEntry(const wchar_t* name) const;
+
     CConsoleCommand* m_registry;
     wchar_t m_buffer[BUFFER_SIZE];
     int m_used;

@@ -184,6 +184,16 @@ TEST_F(KeyBindingsTest, CommandWordsAndOptions)
     // Invalid key names are ignored silently.
     Run(L"bind nosuchkey cmd");
     EXPECT_EQ(LogSinceStart(), L"");
+
+    // Only one sign is taken off: a lone "-" names no key, so the minus key
+    // is bound as "+-" (press) or "--" (release).
+    Run(L"bind - nothing");
+    Tap('-');
+    EXPECT_EQ(Queued(), L"");
+    Run(L"bind +- minus");
+    Run(L"bind -- minus_up");
+    Tap('_');
+    EXPECT_EQ(Queued(), L"minus\nminus_up\n");
 }
 
 TEST_F(KeyBindingsTest, BindWithOnlyAKeyListsIt)

@@ -5,7 +5,7 @@
 #include "particles/Particles.h"
 #include "render/Batcher.h"
 #include "render/Texture.h"
-#include "tests/particles/FakeRenderer.h"
+#include "tests/support/RecordingRenderer.h"
 #include "tests/particles/ParticleTestUtil.h"
 #include "world/Blobiverse.h"
 

@@ -9,7 +9,7 @@
 #include "render/AssetStore.h"
 #include "render/Backdrop.h"
 #include "render/Batcher.h"
-#include "tests/particles/FakeRenderer.h"
+#include "tests/support/RecordingRenderer.h"
 #include "world/Blobiverse.h"
 #include "world/LevelGeom.h"
 

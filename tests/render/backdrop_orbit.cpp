@@ -6,7 +6,7 @@
 
 #include "core/ConsoleVars.h"
 #include "render/Color.h"
-#include "tests/particles/FakeRenderer.h"
+#include "tests/support/RecordingRenderer.h"
 #include "world/Blobiverse.h"
 #include "world/LevelGeom.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingRenderer.h"
+#include "tests/support/RecordingRenderer.h"
 #include "render/Batcher.h"
 #include "render/Texture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingRenderer.h"
+#include "tests/support/RecordingRenderer.h"
 #include "core/ConsoleVars.h"
 #include "render/Batcher.h"
 #include "render/RenderDevice.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingRenderer.h"
+#include "tests/support/RecordingRenderer.h"
 #include "app/GameState.h"
 #include "core/ConsoleVars.h"
 #include "render/RenderDevice.h"

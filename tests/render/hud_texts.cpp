@@ -15,7 +15,7 @@
 #include "render/Hud.h"
 #include "render/Texture.h"
 #include "sound/SoundSystem.h"
-#include "tests/particles/FakeRenderer.h"
+#include "tests/support/RecordingRenderer.h"
 #include "ui/ScoreGraph.h"
 #include "world/Blobiverse.h"
 #include "world/Brain.h"

@@ -55,6 +55,10 @@ struct ContentMotes
     float antimatter;     // share of antimatter motes
     uint8_t inflow;       // small motes stream in from the left
     uint8_t orbit;        // circle slot 1 (an attractor at the centre)
+    // Seconds for which no mote's straight path at the start comes near the
+    // player (0: the default look-ahead), so an idle player is not run over
+    // at once. In orbits a heavier mote is also kept off the player's lane.
+    float lookAhead;
 };
 
 struct ContentForces

@@ -55,6 +55,52 @@ bool IsSpecial(const CBlob& mote)
     return mote.attractor || mote.carrier || mote.repulsor || mote.computerControlled;
 }
 
+// The spacing rules of population for slot i against the player and the
+// slots placed before it.
+bool FitsAmongPlaced(int i)
+{
+    const CBlobiverse& w = TheBlobiverse;
+    const CBlob& mote = w.motes[i];
+    const CBlob& player = w.motes[0];
+    const float r = mote.radius;
+    const float x = mote.position[0];
+    const float y = mote.position[1];
+    if (x + r > arenaBounds.maxX || x - r < arenaBounds.minX || y + r > arenaBounds.maxY ||
+        y - r < arenaBounds.minY)
+        return false;
+
+    if (w.zoneIndex != ZoneMenu)
+    {
+        const float c = (player.radius + r) * w.clearanceFactor;
+        const float dx = x - player.position[0];
+        const float dy = y - player.position[1];
+        if (dx * dx + dy * dy < c * c)
+            return false;
+        const float t = TimeOfClosestApproach(player, mote);
+        float ox, oy;
+        if (t > 0.0f && DistanceAtTime(player, mote, std::fmin(t, w.lookAheadTime), ox, oy) < c)
+            return false;
+    }
+
+    for (int j = 1; j < i && j <= 9 && w.motes[j].attractor; ++j)
+    {
+        const float c = (w.motes[j].radius + r) * w.clearanceFactor;
+        const float dx = x - w.motes[j].position[0];
+        const float dy = y - w.motes[j].position[1];
+        if (dx * dx + dy * dy < c * c)
+            return false;
+    }
+    for (int j = 1; j < i; ++j)
+    {
+        const float dx = x - w.motes[j].position[0];
+        const float dy = y - w.motes[j].position[1];
+        const float sum = w.motes[j].radius + r;
+        if (dx * dx + dy * dy < sum * sum)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void PlaceInOrbit(CBlob& mote, const CBlob& centre, float gm, float factor)
@@ -182,8 +228,10 @@ void CBlobiverse::InitLevelBlob(int slot)
             else if (s.place == PlaceRing)
                 PlacePolar(mote, s.ring * radius, RandomRange(0.0f, kTwoPi));
             else if (arenaKind == ArenaCircle)
-                PlacePolar(mote, RandomPowerLaw(0.0f, radius - mote.radius, 1.0f),
-                           RandomRange(0.0f, kTwoPi));
+            {
+                const float distance = RandomPowerLaw(0.0f, radius - mote.radius, 1.0f);
+                PlacePolar(mote, distance, RandomRange(0.0f, kTwoPi));
+            }
             mote.immobile = s.immobile;
             if (s.immobile)
                 AtRest(mote);
@@ -201,13 +249,26 @@ void CBlobiverse::InitLevelBlob(int slot)
             mote.antimatter = 1;
         if (row->motes.orbit && centre.attractor)
         {
-            PlacePolar(mote, RandomRange(1.5f * centre.radius, 0.9f * radius),
-                       RandomRange(0.0f, kTwoPi));
+            float distance = RandomRange(1.5f * centre.radius, 0.9f * radius);
+            const float angle = RandomRange(0.0f, kTwoPi);
+            // A heavier mote on the player's own orbit would catch it up
+            // sooner or later: keep it off that lane.
+            if (row->motes.lookAhead > 0.0f && mote.mass > player.mass)
+            {
+                const float lane = 2.5f * (player.radius + mote.radius);
+                const float own = std::hypot(player.position[0] - centre.position[0],
+                                             player.position[1] - centre.position[1]);
+                if (std::fabs(distance - own) < lane)
+                    distance = distance < own ? own - lane : own + lane;
+            }
+            PlacePolar(mote, distance, angle);
             PlaceInOrbit(mote, centre, gravityConstant * centre.mass, 1.0f);
         }
         else if (arenaKind == ArenaCircle)
-            PlacePolar(mote, RandomPowerLaw(0.0f, radius - mote.radius, 1.0f),
-                       RandomRange(0.0f, kTwoPi));
+        {
+            const float distance = RandomPowerLaw(0.0f, radius - mote.radius, 1.0f);
+            PlacePolar(mote, distance, RandomRange(0.0f, kTwoPi));
+        }
         return;
     }
 
@@ -261,8 +322,8 @@ void CBlobiverse::InitLevelBlob(int slot)
             else
             {
                 ambientMass();
-                PlacePolar(mote, RandomPowerLaw(0.0f, arenaBounds.maxY - mote.radius, 1.0f),
-                           RandomRange(0.0f, kTwoPi));
+                const float distance = RandomPowerLaw(0.0f, arenaBounds.maxY - mote.radius, 1.0f);
+                PlacePolar(mote, distance, RandomRange(0.0f, kTwoPi));
             }
         }
         else if (level == 1 || level == 3)
@@ -280,8 +341,8 @@ void CBlobiverse::InitLevelBlob(int slot)
             else
             {
                 const float k = level == 1 ? 1.0f : 1.5f;
-                PlacePolar(mote, RandomRange(k * centre.radius, 0.9f * arenaBounds.maxY),
-                           RandomRange(0.0f, kTwoPi));
+                const float distance = RandomRange(k * centre.radius, 0.9f * arenaBounds.maxY);
+                PlacePolar(mote, distance, RandomRange(0.0f, kTwoPi));
                 ambientMass();
                 PlaceInOrbit(mote, centre, gravityConstant * centre.mass, 1.0f);
             }
@@ -319,60 +380,16 @@ void CBlobiverse::PopulateLevel()
     for (int i = 1; i < moteCount; ++i)
     {
         CBlob& mote = motes[i];
-        int draws = 0;
-        for (;;)
+        for (int draws = 1;; ++draws)
         {
             InitLevelBlob(i);
-            ++draws;
-            if (draws >= kPopulationDrawLimit)
+            if (FitsAmongPlaced(i))
+                break;
+            if (draws == kPopulationDrawLimit)
             {
                 CLog::Warning(L"no room for mote %d after %d draws, keeping the last", i, draws);
                 break;
             }
-            const float r = mote.radius;
-            const float x = mote.position[0];
-            const float y = mote.position[1];
-            if (x + r > arenaBounds.maxX || x - r < arenaBounds.minX ||
-                y + r > arenaBounds.maxY || y - r < arenaBounds.minY)
-                continue;
-
-            if (zoneIndex != ZoneMenu)
-            {
-                const float c = (player.radius + r) * clearanceFactor;
-                const float dx = x - player.position[0];
-                const float dy = y - player.position[1];
-                if (dx * dx + dy * dy < c * c)
-                    continue;
-                float t = TimeOfClosestApproach(player, mote);
-                if (t > 0.0f)
-                {
-                    float ox, oy;
-                    if (DistanceAtTime(player, mote, std::fmin(t, lookAheadTime), ox, oy) < c)
-                        continue;
-                }
-            }
-
-            bool crowded = false;
-            for (int j = 1; j < i && j <= 9 && motes[j].attractor; ++j)
-            {
-                const float c = (motes[j].radius + r) * clearanceFactor;
-                const float dx = x - motes[j].position[0];
-                const float dy = y - motes[j].position[1];
-                if (dx * dx + dy * dy < c * c)
-                {
-                    crowded = true;
-                    break;
-                }
-            }
-            for (int j = 1; j < i && !crowded; ++j)
-            {
-                const float dx = x - motes[j].position[0];
-                const float dy = y - motes[j].position[1];
-                const float sum = motes[j].radius + r;
-                crowded = dx * dx + dy * dy < sum * sum;
-            }
-            if (!crowded)
-                break;
         }
 
         InsertSorted(&mote);

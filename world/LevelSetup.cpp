@@ -393,6 +393,8 @@ void CBlobiverse::SetUpLevel()
         forceExponent = row->forces.exponent;
         playerTrail = row->forces.trail;
         inflowOn = row->motes.inflow;
+        if (row->motes.lookAhead > 0.0f)
+            lookAheadTime = row->motes.lookAhead;
         for (const ContentSpecials& group : row->specials)
             if (group.role == RoleAttractor || group.role == RoleCarrier)
                 specialAbsorbSound = 1;

@@ -9,8 +9,9 @@ class InstanceLock {
 public:
     InstanceLock() : m_fd(-1) {}
     ~InstanceLock() { Release(); }
-    // Lock file "<folder>/Vexal_Semaphore.lock". True when this process now
-    // holds the lock; false when another process holds it (or on error).
+    // Lock file "<folder>/Vexal_Semaphore.lock". False only when another
+    // process holds the lock. True otherwise: the lock is now held, or it
+    // could not be made at all (IsHeld() then says false).
     bool Acquire(const std::string& folder, const char* name = "Vexal_Semaphore");
     void Release();
     bool IsHeld() const { return m_fd >= 0; }

@@ -59,6 +59,14 @@ TEST(InstanceLock, SecondHolderRefusedWhileTheFirstLives) {
     EXPECT_EQ(stat((dir.path + "/Vexal_Semaphore.lock").c_str(), &st), 0);
 }
 
+TEST(InstanceLock, ALockThatCannotBeMadeDoesNotStopTheGame) {
+    // Only another holder means a second copy; a folder without the lock
+    // file (missing, read-only) is no reason to refuse.
+    Platform::InstanceLock lock;
+    EXPECT_TRUE(lock.Acquire("/nonexistent/vexal/folder"));
+    EXPECT_FALSE(lock.IsHeld());
+}
+
 TEST(InstanceLock, KilledHolderLeavesNoLockBehind) {
     TempDir dir;
     int ready[2];

@@ -122,10 +122,7 @@ public:
         if (TheBlobiverse.runSpeed > 0.0f)
         {
             autoFireOn = true;
-            int before = TheBlobiverse.moteCount;
             FireMassAtCursor();
-            // One line per press (auto-fire repeats without a line).
-            CLog::Printf(L"fireMass: %d motes before the shot, %d after", before, TheBlobiverse.moteCount);
         }
         else
             AdvanceScript();   // the level's text is still running

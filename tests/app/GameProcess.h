@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -70,6 +71,25 @@ public:
 
     void Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {})
     {
+        Launch(args, extraEnv, nullptr);
+    }
+
+    // Runs the game's own entry in a child of the test process, after
+    // prepare (e.g. hooks that watch the world): the child can look at the
+    // game's state, which the real program shows nobody. The entry returns
+    // the exit code, which the child exits with. Call it before the test
+    // process itself runs any game code, so the child starts clean.
+    using Entry = int (*)(int, char**);
+    void StartInProcess(Entry entry, const std::vector<std::string>& args, std::function<void()> prepare)
+    {
+        inProcessEntry = entry;
+        Launch(args, {}, std::move(prepare));
+    }
+
+private:
+    void Launch(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                std::function<void()> prepare)
+    {
         ++serial;
         std::string output = OutputPath();
         pid = fork();
@@ -94,10 +114,18 @@ public:
             for (const std::string& a : args)
                 argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
+            if (prepare)
+            {
+                prepare();
+                // As main returning: the static objects go and the log closes.
+                std::exit(inProcessEntry(int(argv.size()) - 1, argv.data()));
+            }
             execv(VEXAL_EXE, argv.data());
             _exit(127);
         }
     }
+
+public:
 
     // Waits until the log holds text (after the offset), or the game ends.
     bool WaitForLog(const std::string& text, size_t from = 0, int seconds = 120)
@@ -184,6 +212,7 @@ private:
     std::string home;
     int exitStatus = 0;
     int serial = 0;
+    Entry inProcessEntry = nullptr;
 };
 
 // The frame loop has started once this is logged.

@@ -82,6 +82,20 @@ const char TwinPairs[][2] = {
 
 struct KeyBindingState
 {
+    KeyBindingState() = default;
+    KeyBindingState(const KeyBindingState&) = delete;
+    KeyBindingState& operator=(const KeyBindingState&) = delete;
+    // The sets live until process exit and go with the list that holds them.
+    ~KeyBindingState() { DeleteSets(); }
+    void DeleteSets()
+    {
+        for (CKeyBindSet* set : allSets)
+            delete set;
+        allSets.clear();
+        activeStack.clear();
+        baseSet = nullptr;
+    }
+
     CKeyState keys[256];
     std::vector<CKeyBindSet*> allSets;     // creation order, "base" first
     std::vector<CKeyBindSet*> activeStack; // [0] is "base"
@@ -534,7 +548,10 @@ CKeyBindSet* CKeyBindings::ActiveSet(int index)
 void CKeyBindings::ResetForTests()
 {
     KeyBindingState& s = State();
-    for (CKeyBindSet* set : s.allSets)
-        delete set;
-    s = KeyBindingState();
+    s.DeleteSets();
+    for (CKeyState& key : s.keys)
+        key = CKeyState();
+    s.initialised = false;
+    s.shift = s.ctrl = s.alt = false;
+    s.mask = 0;
 }

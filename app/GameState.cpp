@@ -1,7 +1,7 @@
 // CGameState construction and the process-wide flags of game control.
 #include "app/GameState.h"
 
-#include <chrono>
+#include "core/Timer.h"
 
 bool preinitialised = false;
 bool gameInitialised = false;
@@ -14,16 +14,10 @@ CSplashScreen* theSplash = nullptr;
 
 static CGameState* s_gameState = nullptr;
 
-static int64_t HiResNow()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 CGameState::CGameState()
     : smoothedFps(0.0f), paused(0), menuMode(0), zoneCompleteHold(0), gameCompleteHold(0),
       inputLive(0), controlsAllowed(1), soundEnabled(0), splashEnabled(0), updateCheckAllowed(1),
-      startupCountdown(2), creationTicks(HiResNow()), newerVersionFound(0), updatePromptShown(0),
+      startupCountdown(2), creationTicks(CHiResTimer::GetTicks()), newerVersionFound(0), updatePromptShown(0),
       latestVersion{0, 0, 0}
 {
 }

@@ -22,7 +22,7 @@ struct CGameState
     uint8_t splashEnabled;        // no "nosplash" switch
     uint8_t updateCheckAllowed;   // cleared by InitializeGame
     int32_t startupCountdown;     // ticks left before the world starts
-    int64_t creationTicks;        // high-resolution stamp (1e9 ticks a second) at construction
+    int64_t creationTicks;        // high-resolution counter (CHiResTimer) at construction
     uint8_t newerVersionFound;
     uint8_t updatePromptShown;
     int32_t latestVersion[3];     // major, minor, patch of the version reply

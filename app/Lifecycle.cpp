@@ -232,6 +232,10 @@ void UpdateGame(float elapsedMs)
 {
     CGameState* gs = GetGameState();
     float dt = std::min(elapsedMs / 1000.0f, 0.1f);
+    // A counter that failed or went backwards measures nothing: no time
+    // elapsed, never a negative (or NaN) step for the world.
+    if (!(dt > 0.0f))
+        dt = 0.0f;
     if (gs->startupCountdown > 0 || dt == 0.0f)
         gs->smoothedFps = 30.0f;
     else if (gs->smoothedFps == 0.0f)

@@ -24,7 +24,8 @@ public:
     void Shutdown();
 
     // Sound types 0..8 (Start, WallBounce, PlayerDeath, SpecialAbsorb, -, goal
-    // entered, goal completed, -, Absorption).
+    // entered, goal completed, -, Absorption), played once on the source pool
+    // with this gain and pitch as they stand.
     void PlaySound(int type, float gain, float pitch);
 
     void SelectSong(int index, float delay);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -98,9 +99,15 @@ TEST_F(GameTickTest, FrameRateEstimate)
     Tick(250.0f);
     EXPECT_FLOAT_EQ(gs->smoothedFps, 0.04f * 10.0f + 0.96f * 50.0f);
 
-    // No time elapsed: 30.
-    Tick(0.0f);
-    EXPECT_FLOAT_EQ(gs->smoothedFps, 30.0f);
+    // No time elapsed: 30; so is a counter that failed or went backwards,
+    // which must never give the world a negative step.
+    for (float ms : {0.0f, -40.0f, std::nanf("")})
+    {
+        gs->smoothedFps = 50.0f;
+        Tick(ms);
+        EXPECT_FLOAT_EQ(gs->smoothedFps, 30.0f) << ms;
+        EXPECT_GT(hooks.steps.back(), 0.0f) << ms;
+    }
 
     // 5 ms frames approach 80 and never pass it.
     for (int i = 0; i < 400; ++i)

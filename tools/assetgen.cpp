@@ -329,19 +329,23 @@ float Disc(float r, float edge, float soft) { return 1.0f - Smooth(edge - soft, 
 
 float Ring(float r, float centre, float width) { return std::exp(-std::pow((r - centre) / width, 2.0f)); }
 
-// A translucent cell body: darker, thinner inside, bright rim, soft outer glow.
+// A translucent cell body: a glassy sphere with a slightly lighter core,
+// a bright rim, a small crisp highlight and a soft outer glow. The highlight
+// carries its own opacity, so it reads white, never as a grey smudge.
 Col CellBody(const Polar& p, const Col& inner, const Col& rim, float edge, uint32_t seed, float innerAlpha = 0.55f)
 {
     const float n = Fbm(p.x * 3.0f + 7.0f, p.y * 3.0f + 3.0f, seed);
     const float rn = p.r * (1.0f + (n - 0.5f) * 0.06f);
     const float t = Clamp01(rn / edge);
-    Col body = Mix(inner, rim, std::pow(t, 4.0f));
-    body = Scale(body, 0.85f + 0.3f * n);
+    Col body = Mix(Mix(inner, rim, 0.3f), inner, Smooth(0.0f, 0.6f, t));
+    body = Mix(body, rim, std::pow(t, 4.0f));
+    body = Scale(body, 0.9f + 0.2f * n);
     // Highlight toward the upper left.
-    const float hx = p.x + 0.32f * edge, hy = p.y - 0.36f * edge;
-    const float spot = std::exp(-(hx * hx + hy * hy) / (0.06f * edge * edge));
-    body = Mix(body, C(1, 1, 1), 0.55f * spot);
-    body.a = Disc(rn, edge, 0.025f) * Mix(innerAlpha, 1.0f, std::pow(t, 3.0f));
+    const float hx = p.x + 0.34f * edge, hy = p.y - 0.38f * edge;
+    const float spot = std::exp(-(hx * hx + hy * hy) / (0.03f * edge * edge));
+    body = Mix(body, C(1, 1, 1), 0.85f * spot);
+    const float inside = Disc(rn, edge, 0.025f);
+    body.a = inside * std::max(Mix(innerAlpha, 1.0f, std::pow(t, 3.0f)), 0.9f * spot);
     const float glow = (1.0f - Smooth(edge, 1.0f, p.r)) * 0.35f * Smooth(edge - 0.05f, edge + 0.02f, p.r);
     Col halo = WithAlpha(rim, glow);
     return Over(halo, body);
@@ -469,7 +473,7 @@ void MakePlainMotes()
                     {"simple_big.tga", kBig, kBigRim, 102u},
                     {"simple_inter.tga", kInter, kInterRim, 103u}};
     for (const V& s : vs)
-        Make(s.name, 256, 256, [s](float u, float v) { return CellBody(P(u, v), Scale(s.inner, 0.8f), s.rim, 0.88f, s.seed); });
+        Make(s.name, 256, 256, [s](float u, float v) { return CellBody(P(u, v), Scale(s.inner, 0.85f), s.rim, 0.88f, s.seed, 0.72f); });
 }
 
 // Red-dominant vortex (shown blue when exchanged).
@@ -737,12 +741,14 @@ void MakeSwirler()
 
 void MakeGlowsAndParticles()
 {
-    // Feeding glow, inner: warm light with blotches.
+    // Feeding glow, inner: warm light with blotches. Added over the mote, so
+    // it stays well below full strength: a feeding mote brightens but keeps
+    // the colour that tells its size.
     Make("BlobInnards.tga", 128, 128, [](float u, float v) {
         const Polar p = P(u, v);
         const float n = Fbm(p.x * 4 + 5, p.y * 4 + 1, 701u);
-        Col c = Mix(C(1.0f, 0.95f, 0.7f), C(1.0f, 0.7f, 0.25f), Clamp01(p.r / 0.8f));
-        c.a = std::exp(-p.r * p.r / 0.22f) * (0.6f + 0.4f * n) * (1 - Smooth(0.7f, 0.9f, p.r));
+        Col c = Mix(C(1.0f, 0.88f, 0.6f), C(1.0f, 0.6f, 0.2f), Clamp01(p.r / 0.8f));
+        c.a = 0.5f * std::exp(-p.r * p.r / 0.16f) * (0.6f + 0.4f * n) * (1 - Smooth(0.7f, 0.9f, p.r));
         return c;
     });
     // Feeding glow, outer: a corona of flecks.
@@ -780,10 +786,11 @@ void MakeGlowsAndParticles()
         const Polar p = P(u, v);
         return C(1, 1, 1, 1.0f - Smooth(0.6f, 1.0f, p.r));
     });
-    // Collision particles: a soft dot with a brighter rim.
+    // Collision particles: a soft dot with a brighter rim. Bursts stack many
+    // of them additively at one contact, so each stays faint.
     Make("circle.tga", 64, 64, [](float u, float v) {
         const Polar p = P(u, v);
-        const float a = 0.55f * std::exp(-p.r * p.r / 0.3f) + 0.5f * Ring(p.r, 0.55f, 0.14f);
+        const float a = 0.3f * std::exp(-p.r * p.r / 0.3f) + 0.3f * Ring(p.r, 0.55f, 0.14f);
         return C(1, 1, 1, Clamp01(a) * (1 - Smooth(0.8f, 1.0f, p.r)));
     });
     // Atomic particles: a hot point of light.

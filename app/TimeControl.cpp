@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 float timeRampDelay = -1.0f;
 int timeRampTapTarget = 0;
@@ -25,6 +26,11 @@ float M() { return TheBlobiverse.warpMax; }
 float D() { return TheBlobiverse.slowDivisor; }
 
 bool InLevelNow() { return TheBlobiverse.zoneIndex != 0; }
+
+// |n| without overflow (a script may pass the most negative integer).
+long long StepCount(int n) { return n < 0 ? -static_cast<long long>(n) : n; }
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // inputLive and the level's flag, without the level test.
 bool TimeInputLive() { return GetGameState()->inputLive && World().timeControlAllowed; }
@@ -53,8 +59,11 @@ void TimeDilationSteps(int n)
 {
     if (!TimeInputLive())
         return;
-    for (int i = 0; i < std::abs(n); ++i)
+    // Once a step leaves T as it was, T sits at its bound and every further
+    // step would too: stop there, so a huge count costs nothing.
+    for (long long i = 0, count = StepCount(n); i < count; ++i)
     {
+        const float before = T();
         if (n < 0)
         {
             if (T() > 1.01f / D())
@@ -69,6 +78,8 @@ void TimeDilationSteps(int n)
             if (T() > M())
                 T() = M();
         }
+        if (SameBits(T(), before))
+            break;
     }
     if (T() > 0.9f && T() < 1.1111111f)
         T() = 1.0f;
@@ -144,8 +155,11 @@ void ZoomSteps(int n, float factor)
     if (!IsCameraInputAllowed())
         return;
     IBlobRenderer* renderer = GetBlobRenderer();
-    for (int i = 0; i < std::abs(n); ++i)
+    // As for time: a step that changes nothing ends the steps.
+    for (long long i = 0, count = StepCount(n); i < count; ++i)
     {
+        const float out = World().controlZoom[0], in = World().controlZoom[1];
+        const float target = renderer ? renderer->targetZoom : 0.0f;
         if (n < 0)
         {
             World().controlZoom[0] *= factor;
@@ -168,6 +182,9 @@ void ZoomSteps(int n, float factor)
                 renderer->ClampZoom(false);
             }
         }
+        if (SameBits(World().controlZoom[0], out) && SameBits(World().controlZoom[1], in) &&
+            SameBits(renderer ? renderer->targetZoom : 0.0f, target))
+            break;
     }
 }
 

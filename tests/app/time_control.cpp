@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 namespace {
 
 class TimeControlTest : public ::testing::Test {
@@ -107,6 +110,12 @@ TEST_F(TimeControlTest, DilationStepsAndSnapping)
     EXPECT_FLOAT_EQ(w.warpTarget, 1.0f / 3.5f);
     TimeDilationSteps(100);
     EXPECT_FLOAT_EQ(w.warpTarget, 5.0f);
+
+    // A script's extreme counts end at the bounds (and at once).
+    TimeDilationSteps(INT_MIN);
+    EXPECT_FLOAT_EQ(w.warpTarget, 1.0f / 3.5f);
+    TimeDilationSteps(INT_MAX);
+    EXPECT_FLOAT_EQ(w.warpTarget, 5.0f);
 }
 
 TEST_F(TimeControlTest, GatesStopTimeInput)
@@ -137,6 +146,13 @@ TEST_F(TimeControlTest, ZoomOutMarksTheTutorialElementBelowHalf)
     EXPECT_EQ(element->zoomedOut, 1);
     ZoomSteps(2, 0.95f);
     EXPECT_FLOAT_EQ(w.controlZoom[1], 1.0f / 0.95f / 0.95f);
+
+    // Extreme counts: the accumulators run out to their floating-point
+    // ends, then stop.
+    ZoomSteps(INT_MIN, 0.95f);
+    EXPECT_LT(w.controlZoom[0], 1e-40f);
+    ZoomSteps(INT_MAX, 0.95f);
+    EXPECT_TRUE(std::isinf(w.controlZoom[1]));
 }
 
 TEST_F(TimeControlTest, UpdatePromptBlocksZoomButNotTime)

@@ -14,7 +14,6 @@
 namespace {
 
 const wchar_t* const kBiggest = L"LevelGoal_BecomeTheBiggest";
-const wchar_t* const kSpecials = L"LevelGoal_AbsorbAllSpecials";
 const wchar_t* const kBrains = L"LevelGoal_AbsorbEveryBrain";
 const wchar_t* const kEndless = L"";
 
@@ -95,20 +94,20 @@ const LevelContent kRows[] = {
 {ZoneF2,      2, 2,     {7.0f, 0.0f, ArenaCircle, 1, 1000},   {2, kBigSun,  0, kBiggest, L"Tip_Repulsor",         L""},                  {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15}, {90, 2, 1},         {Sun(100), Repulsors(1, 1.5f, 0.45f)}, {}, 0},
 {ZoneF2,      3, 0,     {7.5f, 0.0f, ArenaCircle, 1, 1200},   {2, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall",    L""},                  {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(100), Repulsors(2, 1.5f, 0.5f)}, {}, 0},
 // Zen attractors: fixed suns pull together, the orbits are not circles.
-{ZoneF3A,     1, 1,     {6.0f, 0.0f, ArenaCircle, 0,  900},   {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(2, 3, 0.75f)}, {}, 0},
-{ZoneF3A,     2, 2,     {6.5f, 0.0f, ArenaCircle, 0, 1100},   {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(3, 3, 0.75f)}, {}, 0},
-{ZoneF3A,     3, 0,     {7.0f, 0.0f, ArenaCircle, 1, 1300},   {8, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall",    L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(4, 3, 0.75f)}, {}, 0},
+{ZoneF3A,     1, 1,     {6.0f, 0.0f, ArenaCircle, 0,  900},   {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(2, 1.5f, 0.92f)}, {}, 0},
+{ZoneF3A,     2, 2,     {6.5f, 0.0f, ArenaCircle, 0, 1100},   {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(3, 1.5f, 0.92f)}, {}, 0},
+{ZoneF3A,     3, 0,     {7.0f, 0.0f, ArenaCircle, 1, 1300},   {8, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall",    L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(4, 1.5f, 0.92f)}, {}, 0},
 // Warped chaos: free suns and repulsors under unusual force laws.
-{ZoneF3B,     1, 1,     {5.0f, 0.0f, ArenaCircle, 0,  700},   {9, kSpecial, 0, kSpecials,L"Tip_WarpedForce",      L""},                  {0.55f, 0},    {30, 0.01f,  1.0f, 0,    0, 0, 15}, {3000, 2.5f, 0},    {FreeSun(1.0f), Repulsors(1, 1.2f, 0)}, {}, 0},
-{ZoneF3B,     2, 2,     {5.5f, 0.0f, ArenaCircle, 0,  800},   {9, kSpecial, 0, kSpecials,L"Tip_WarpedForce",      L""},                  {0.55f, 0},    {30, 0.01f,  1.2f, 0,    0, 0, 15}, {6000, 2.7f, 0},   {FreeSun(1.2f), Repulsors(2, 1.2f, 0)}, {}, 0},
-{ZoneF3B,     3, 0,     {6.0f, 0.0f, ArenaCircle, 0,  900},   {9, kSpecial, 1, kSpecials,L"Tip_Repulsor",         L""},                  {0.55f, 0},    {30, 0.01f,  1.4f, 0,    0, 0, 15}, {6.3f, 1.6f, 0},    {FreeSun(1.5f), Repulsors(2, 1.3f, 0)}, {}, 0},
+{ZoneF3B,     1, 1,     {5.0f, 0.0f, ArenaCircle, 0,  700},   {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce",      L""},                  {0.55f, 0},    {30, 0.01f,  1.0f, 0,    0, 0, 15}, {20, 2.5f, 0},      {FreeSun(20), Repulsors(1, 1.2f, 0)}, {}, 0},
+{ZoneF3B,     2, 2,     {5.5f, 0.0f, ArenaCircle, 0,  800},   {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce",      L""},                  {0.55f, 0},    {30, 0.01f,  1.2f, 0,    0, 0, 15}, {80, 2.7f, 0},      {FreeSun(20), Repulsors(2, 1.2f, 0)}, {}, 0},
+{ZoneF3B,     3, 0,     {6.0f, 0.0f, ArenaCircle, 0,  900},   {9, kBigSun,  1, kBiggest, L"Tip_Repulsor",         L""},                  {0.55f, 0},    {30, 0.01f,  1.4f, 0,    0, 0, 15}, {0.3f, 1.6f, 0},    {FreeSun(20), Repulsors(2, 1.3f, 0)}, {}, 0},
 // Epicycles: carriers drag their moons around the sun.
 {ZoneF3C,     1, 1,     {7.0f, 0.0f, ArenaCircle, 1, 1000},   {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",        L""},                  {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(80), Carriers(1, 3, 0.65f)}, {}, 0},
 {ZoneF3C,     2, 2,     {7.5f, 0.0f, ArenaCircle, 1, 1200},   {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",        L""},                  {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(80), Carriers(2, 3, 0.65f)}, {}, 0},
 {ZoneF3C,     3, 0,     {8.0f, 0.0f, ArenaCircle, 1, 1400},   {8, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall",    L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(80), Carriers(2, 4, 0.65f)}, {}, 0},
 // Endless force zones: more suns, repulsors and carriers as levels go on.
-{ZoneF4A,     1, 0,     {6.0f, 0.4f, ArenaCircle, 1,  -1},    {8, kBigSun,  0, kEndless, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(2, 3, 0.75f)},                 {1, 3, 8}, 0},
-{ZoneF4B,     1, 0,     {5.0f, 0.3f, ArenaCircle, 0,  -1},    {9, kSpecial, 0, kEndless, L"Tip_WarpedForce",      L""},                  {0.55f, 0},    {30, 0.01f,  1.4f, 0,    0, 0, 15}, {2000, 2.5f, 0},    {FreeSun(1.2f), Repulsors(2, 1.2f, 0)},           {1, 2, 6}, 0},
+{ZoneF4A,     1, 0,     {6.0f, 0.4f, ArenaCircle, 1,  -1},    {8, kBigSun,  0, kEndless, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(2, 1.5f, 0.92f)},                 {1, 3, 8}, 0},
+{ZoneF4B,     1, 0,     {5.0f, 0.3f, ArenaCircle, 0,  -1},    {9, kBigSun,  0, kEndless, L"Tip_WarpedForce",      L""},                  {0.55f, 0},    {30, 0.01f,  1.4f, 0,    0, 0, 15}, {20, 2.5f, 0},      {FreeSun(20), Repulsors(2, 1.2f, 0)},             {1, 2, 6}, 0},
 {ZoneF4C,     1, 0,     {7.0f, 0.3f, ArenaCircle, 1,  -1},    {8, kBigSun,  0, kEndless, L"Tip_Epicycles",        L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(80), Carriers(1, 3, 0.65f)},                  {1, 3, 4}, 0},
 
 // Survival of the fittest: a few brains of each kind.

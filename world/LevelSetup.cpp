@@ -116,8 +116,10 @@ void CBlobiverse::StartLevel(bool newLevel)
 
     SRand(unsigned(levelSeed));
 
+    // The area of a far endless level exceeds the int range; any area that
+    // large gives the cap anyway.
     if (moteCount < 1)
-        moteCount = int(arenaArea) / 20000;
+        moteCount = arenaArea < 20000.0f * MaxMotes ? int(arenaArea) / 20000 : MaxMotes;
     if (moteCount > MaxMotes)
         moteCount = MaxMotes;
 

@@ -22,6 +22,8 @@ struct SetUpCase
 
 const float kA1Scale1 = 0.3f * std::sqrt(2.0f) + 3.0f;
 const float kA1Scale4 = 0.3f * std::sqrt(5.0f) + 3.0f;
+const LevelContent& kA4A = *FindLevelContent(ZoneA4A, kMaxLevelNumber);
+const float kA4AScaleLast = kA4A.arena.scale + kA4A.arena.growth * std::sqrt(float(kMaxLevelNumber));
 
 const SetUpCase kSetUps[] = {
     {ZoneTest, 1, 552, ArenaBox, 1920, 1440, 3.0f},      // the defaults
@@ -38,6 +40,9 @@ const SetUpCase kSetUps[] = {
     {ZoneA3A, 3, 3000, ArenaBox, 640 * (6.5f + 0.6f * std::sqrt(3.0f)),
      480 * (6.5f + 0.6f * std::sqrt(3.0f)), 6.5f + 0.6f * std::sqrt(3.0f)},  // capped
     {ZoneTest, 3, 276, ArenaBox, 960, 1440, 3.0f},       // half as wide
+    // The last endless level: an area beyond the int range still gives the cap.
+    {ZoneA4A, kMaxLevelNumber, 3000, ArenaBox, 640 * kA4AScaleLast, 480 * kA4AScaleLast,
+     kA4AScaleLast},
 };
 
 float Distance(const CBlob& a, const CBlob& b)

@@ -9,6 +9,7 @@
 #include "world/Blobiverse.h"
 
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 
 #include "core/ConsoleVars.h"
@@ -403,60 +404,238 @@ void RunSplits(CBlobiverse& w, float h)
 }
 
 // --- Phase 14 -----------------------------------------------------------------
-// Removes a mote during the sweep. Removal moves the last mote into the freed
-// slot, so every pointer the sweep holds to that last mote is moved with it.
-void SweepRemove(CBlobiverse& w, CBlob* gone, CBlob** const* held, int heldCount)
+// The sweep works on a packed copy of the x list (x, y and radius of each
+// mote in list order) instead of chasing the list's links, which jump around
+// the mote array. Positions do not change during the sweep; radii change
+// only through Absorb, which touches the pair it is given, so the copy is
+// refreshed from those two after every absorption. A removed mote's entry is
+// marked and skipped, exactly as the list would no longer hold it.
+//
+// Most of a mote's x neighbours are far away in y. Since an overlap with a
+// mote no larger than a needs |dy| < 2 r_a, the walk only looks at the
+// neighbours in the horizontal strips within that distance; each strip keeps
+// its entries in list order. Because x never decreases along the list, the
+// entries a strip walk reaches before its own x bound are exactly the ones
+// the plain walk would reach in that strip, and the next pair the plain walk
+// absorbs is the nearest hit over all the strips. Non-finite values break
+// those arguments: then the plain walk runs.
+constexpr int kMaxStrips = 64;
+
+// The step's scratch, fixed arrays so that the sweep allocates nothing.
+struct SweepScratch {
+    float x[CBlobiverse::MaxMotes];
+    float y[CBlobiverse::MaxMotes];
+    float r[CBlobiverse::MaxMotes];
+    CBlob* mote[CBlobiverse::MaxMotes];      // null once removed
+    int32_t entryOf[CBlobiverse::MaxMotes];  // per slot: its entry, -1 for none
+    int32_t stripOf[CBlobiverse::MaxMotes];  // per entry
+    int32_t members[CBlobiverse::MaxMotes];  // entries strip by strip, each in list order
+    int32_t stripStart[kMaxStrips + 1];
+    int32_t cursor[kMaxStrips];  // per strip: its members before the walking entry
+    int strips;
+    double stripBase, stripScale;
+};
+SweepScratch sweep;
+
+// Removes the mote of entry k. Removal moves the last mote into the freed
+// slot, so the entry that held the last mote now refers to that slot.
+void SweepRemove(CBlobiverse& w, int k)
 {
+    CBlob* gone = sweep.mote[k];
     const int slot = gone->index;
-    CBlob* last = &w.motes[w.moteCount - 1];
+    const int lastSlot = w.moteCount - 1;
+    CBlob* last = &w.motes[lastSlot];
     w.RemoveBlob(slot);
+    sweep.mote[k] = nullptr;
     if (last == gone) return;
-    for (int k = 0; k < heldCount; ++k)
-        if (*held[k] == last) *held[k] = &w.motes[slot];
+    const int moved = sweep.entryOf[lastSlot];
+    sweep.entryOf[lastSlot] = -1;
+    if (slot >= 0 && slot < CBlobiverse::MaxMotes) sweep.entryOf[slot] = moved;
+    if (moved >= 0) sweep.mote[moved] = &w.motes[slot];
+}
+
+// Absorption of the overlapping pair of entries ka (the walking mote) and
+// kb; returns true when the walking mote was removed.
+bool SweepAbsorb(CBlobiverse& w, int ka, int kb, float d2, float inverseStep)
+{
+    CBlob* a = sweep.mote[ka];
+    CBlob* b = sweep.mote[kb];
+    int result = 0;
+    w.Absorb(a, b, d2, inverseStep, result);
+    sweep.r[ka] = a->radius;
+    sweep.r[kb] = b->radius;
+    if (result == 1) {
+        SweepRemove(w, ka);
+        return true;
+    }
+    if (result == 2) SweepRemove(w, kb);
+    return false;
+}
+
+// Whether entry kb is a pair for the walking entry (xa, ya, ra): a live mote
+// no larger than it that overlaps it. Fills the squared distance.
+inline bool IsHit(int kb, float xa, float ya, float ra, float& d2)
+{
+    const float dx = xa - sweep.x[kb];
+    const float dy = ya - sweep.y[kb];
+    d2 = dx * dx + dy * dy;
+    const float reach = ra + sweep.r[kb];
+    // Non-short-circuit: the radius test alone is a coin toss.
+    return ((!(sweep.r[kb] > ra)) & (d2 < reach * reach)) && sweep.mote[kb];
+}
+
+// The plain walk of entry ka in one direction (Dir -1: left, +1: right),
+// nearest first while the x gap is below twice its radius. Returns true
+// when the walking mote was removed.
+template <int Dir>
+bool PlainWalk(CBlobiverse& w, int ka, int n, float inverseStep)
+{
+    const float xa = sweep.x[ka], ya = sweep.y[ka];
+    float ra = sweep.r[ka];
+    for (int kb = ka + Dir; Dir < 0 ? kb >= 0 : kb < n; kb += Dir) {
+        const float gap = Dir < 0 ? xa - sweep.x[kb] : sweep.x[kb] - xa;
+        if (!(gap < 2.0f * ra)) {
+            if (sweep.mote[kb]) break;
+            continue;  // a removed mote no longer bounds the walk
+        }
+        float d2;
+        if (!IsHit(kb, xa, ya, ra, d2)) continue;
+        if (SweepAbsorb(w, ka, kb, d2, inverseStep)) return true;
+        ra = sweep.r[ka];
+    }
+    return false;
+}
+
+// Monotone in y, so a strip range from bounds on y holds every y between.
+inline int StripOf(double y)
+{
+    const double s = (y - sweep.stripBase) * sweep.stripScale;
+    if (!(s >= 1.0)) return 0;  // truncation is the floor from here on
+    if (s >= sweep.strips - 1) return sweep.strips - 1;
+    return (int)s;
+}
+
+// The strip walk of entry ka in one direction: repeatedly the nearest hit
+// beyond `bound` over the strips within reach, then the pair is resolved and
+// the walk goes on from it with the new radius. Returns true when the
+// walking mote was removed.
+template <int Dir>
+bool StripWalk(CBlobiverse& w, int ka, float inverseStep)
+{
+    const float xa = sweep.x[ka], ya = sweep.y[ka];
+    int bound = ka;
+    for (;;) {
+        const float ra = sweep.r[ka];
+        const float lim = 2.0f * ra;
+        // |dy| < 2 r_a for any pair; the margin covers the rounding of dy.
+        const double reachY = 2.0 * (double)ra * (1.0 + 1e-6);
+        const int sLo = StripOf((double)ya - reachY);
+        const int sHi = StripOf((double)ya + reachY);
+        int best = -1;
+        float bestD2 = 0.0f;
+        for (int s = sLo; s <= sHi; ++s) {
+            const int32_t* const first = sweep.members + sweep.stripStart[s];
+            const int32_t* const end = sweep.members + sweep.stripStart[s + 1];
+            const int32_t* at = sweep.members + sweep.cursor[s];
+            if (Dir < 0) {
+                while (at > first) {
+                    const int kb = *--at;
+                    if (kb >= bound) continue;
+                    if (!(xa - sweep.x[kb] < lim)) break;
+                    float d2;
+                    if (IsHit(kb, xa, ya, ra, d2)) {
+                        if (kb > best) {
+                            best = kb;
+                            bestD2 = d2;
+                        }
+                        break;
+                    }
+                }
+            } else {
+                for (; at < end; ++at) {
+                    const int kb = *at;
+                    if (kb <= bound) continue;
+                    if (!(sweep.x[kb] - xa < lim)) break;
+                    float d2;
+                    if (IsHit(kb, xa, ya, ra, d2)) {
+                        if (best < 0 || kb < best) {
+                            best = kb;
+                            bestD2 = d2;
+                        }
+                        break;
+                    }
+                }
+            }
+        }
+        if (best < 0) return false;
+        if (SweepAbsorb(w, ka, best, bestD2, inverseStep)) return true;
+        bound = best;
+    }
+}
+
+// Fills the scratch from the x list; returns the number of entries and
+// whether the strip walk applies (finite values, x never decreasing).
+int BuildSweep(CBlobiverse& w, bool& strips)
+{
+    for (int i = 0; i < w.moteCount && i < CBlobiverse::MaxMotes; ++i) sweep.entryOf[i] = -1;
+    int n = 0;
+    bool finite = true;
+    float yMin = 0.0f, yMax = 0.0f;
+    for (CBlob* m = sortedHead; m && n < CBlobiverse::MaxMotes; m = m->next, ++n) {
+        const float x = m->position[0], y = m->position[1], r = m->radius;
+        sweep.x[n] = x;
+        sweep.y[n] = y;
+        sweep.r[n] = r;
+        sweep.mote[n] = m;
+        const ptrdiff_t slot = m - w.motes;
+        if (slot >= 0 && slot < CBlobiverse::MaxMotes) sweep.entryOf[slot] = (int32_t)n;
+        finite &= std::isfinite(x) & std::isfinite(y) & std::isfinite(r);
+        if (n > 0) finite &= !(x < sweep.x[n - 1]);
+        yMin = n == 0 || y < yMin ? y : yMin;
+        yMax = n == 0 || y > yMax ? y : yMax;
+    }
+    strips = finite && n > 0;
+    if (!strips) return n;
+
+    // About 48 motes a strip, so that a small mote's walk mostly meets one.
+    int count = n / 48;
+    if (count < 1) count = 1;
+    if (count > kMaxStrips) count = kMaxStrips;
+    sweep.strips = count;
+    sweep.stripBase = yMin;
+    const double height = ((double)yMax - (double)yMin) / count;
+    sweep.stripScale = height > 0.0 ? 1.0 / height : 0.0;
+
+    for (int s = 0; s <= count; ++s) sweep.stripStart[s] = 0;
+    for (int k = 0; k < n; ++k) {
+        const int s = StripOf(sweep.y[k]);
+        sweep.stripOf[k] = s;
+        sweep.stripStart[s + 1] += 1;
+    }
+    for (int s = 0; s < count; ++s) {
+        sweep.stripStart[s + 1] += sweep.stripStart[s];
+        sweep.cursor[s] = sweep.stripStart[s];
+    }
+    for (int k = 0; k < n; ++k) sweep.members[sweep.cursor[sweep.stripOf[k]]++] = k;
+    for (int s = 0; s < count; ++s) sweep.cursor[s] = sweep.stripStart[s];
+    return n;
 }
 
 void AbsorptionSweep(CBlobiverse& w, float h)
 {
     w.ResortBlobs();
     const float inverseStep = 1.0f / h;
-    CBlob* a = sortedHead;
-    while (a) {
-        CBlob* nextA = a->next;
-        bool aGone = false;
-        for (int dir = 0; dir < 2 && !aGone; ++dir) {
-            CBlob* b = dir == 0 ? a->prev : a->next;
-            while (b) {
-                const float gap = dir == 0 ? a->position[0] - b->position[0]
-                                           : b->position[0] - a->position[0];
-                if (!(gap < 2.0f * a->radius)) break;
-                CBlob* nextB = dir == 0 ? b->prev : b->next;
-                if (b->radius > a->radius) {
-                    b = nextB;
-                    continue;
-                }
-                const float dx = a->position[0] - b->position[0];
-                const float dy = a->position[1] - b->position[1];
-                const float d2 = dx * dx + dy * dy;
-                const float reach = a->radius + b->radius;
-                if (d2 < reach * reach) {
-                    int result = 0;
-                    w.Absorb(a, b, d2, inverseStep, result);
-                    if (result == 1) {
-                        CBlob** refs[] = {&nextA};
-                        SweepRemove(w, a, refs, 1);
-                        aGone = true;
-                        break;
-                    }
-                    if (result == 2) {
-                        if (nextA == b) nextA = b->next;
-                        CBlob** refs[] = {&a, &nextB, &nextA};
-                        SweepRemove(w, b, refs, 3);
-                    }
-                }
-                b = nextB;
+    bool strips = false;
+    const int n = BuildSweep(w, strips);
+    for (int ka = 0; ka < n; ++ka) {
+        if (sweep.mote[ka]) {
+            if (strips) {
+                if (!StripWalk<-1>(w, ka, inverseStep)) StripWalk<+1>(w, ka, inverseStep);
+            } else {
+                if (!PlainWalk<-1>(w, ka, n, inverseStep)) PlainWalk<+1>(w, ka, n, inverseStep);
             }
         }
-        a = nextA;
+        if (strips) sweep.cursor[sweep.stripOf[ka]] += 1;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/GameState.h"
 #include "core/CString.h"
 #include "core/ConsoleVars.h"
+#include "core/Image.h"
 #include "core/Log.h"
 #include "core/Timer.h"
 #include "particles/BlobEffects.h"
@@ -48,6 +49,70 @@ bool FormatText(wchar_t (&buffer)[4096], const wchar_t* format, va_list args) {
     if (!format || !format[0]) return false;
     int n = VFormatWide(buffer, 4096, format, args);
     return n > 0;
+}
+
+// Radius, in the texture's own half-size units (0 centre, 1 the inscribed
+// ellipse), inside which every texel the filter can reach is fully opaque;
+// 0 when there is no such centre. Worked out once per image.
+float OpaqueCentreRadius(const Texture* tex) {
+    static const CImage* cachedImage = nullptr;
+    static const unsigned char* cachedPixels = nullptr;
+    static float cachedRadius = 0.0f;
+    const CImage* img = tex ? tex->GetImage() : nullptr;
+    if (!img) return 0.0f;
+    const unsigned char* px = img->GetPixels();
+    if (img == cachedImage && px == cachedPixels) return cachedRadius;
+    cachedImage = img;
+    cachedPixels = px;
+    cachedRadius = 0.0f;
+    const int w = img->GetWidth(), h = img->GetHeight();
+    if (w < 8 || h < 8 || !px || img->GetFormat() != CImage::FORMAT_RGBA) return 0.0f;
+    float nearest = 2.0f;  // distance of the nearest texel that is not opaque
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            if (px[(static_cast<size_t>(j) * w + i) * 4 + 3] == 255) continue;
+            const float nx = (i + 0.5f) / w * 2.0f - 1.0f, ny = (j + 0.5f) / h * 2.0f - 1.0f;
+            nearest = std::fmin(nearest, std::sqrt(nx * nx + ny * ny));
+        }
+    // Bilinear filtering reads one texel around the sample point: keep two
+    // texels of the diagonal clear.
+    const float margin = 2.0f * std::sqrt(4.0f / (w * w) + 4.0f / (h * h));
+    cachedRadius = nearest - margin > 0.1f ? nearest - margin : 0.0f;
+    return cachedRadius;
+}
+
+// The vignette quad at (x, y) with half sizes (hw, hh). A darkening quad
+// multiplies the frame by the texture's alpha, and a texel alpha of exactly
+// 1 leaves the frame as it was, so when the texture is magnified (only its
+// full-size level is read) the opaque centre is left out: eight quads
+// around an octagon inscribed in it, with the texture coordinates of the
+// whole quad. pixelsPerUnit turns the half sizes into pixels.
+void AddVignetteQuad(CBatcher* b, Texture* tex, float x, float y, float hw, float hh, float pixelsPerUnit) {
+    const float rho = OpaqueCentreRadius(tex);
+    const bool magnified = tex && 2.0f * hw * pixelsPerUnit >= tex->GetWidth() &&
+                           2.0f * hh * pixelsPerUnit >= tex->GetHeight();
+    if (rho <= 0.0f || !magnified) {
+        b->AddRotatedRect(x, y, hw, hh, 0.0f);
+        return;
+    }
+    // Directions 0, 45, ... 315 degrees: the inner octagon's corners and
+    // where the rays through them meet the quad's edge (midpoints, corners).
+    const float c = 0.70710678f;
+    const float dx[8] = {1, c, 0, -c, -1, -c, 0, c}, dy[8] = {0, c, 1, c, 0, -c, -1, -c};
+    const float ox[8] = {1, 1, 0, -1, -1, -1, 0, 1}, oy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    for (int k = 0; k < 8; ++k) {
+        const int n = (k + 1) % 8;
+        const float nx[4] = {rho * dx[k], ox[k], ox[n], rho * dx[n]};
+        const float ny[4] = {rho * dy[k], oy[k], oy[n], rho * dy[n]};
+        float xs[4], ys[4], us[4], vs[4];
+        for (int q = 0; q < 4; ++q) {
+            xs[q] = x + nx[q] * hw;
+            ys[q] = y + ny[q] * hh;
+            us[q] = (nx[q] + 1.0f) * 0.5f;
+            vs[q] = (ny[q] + 1.0f) * 0.5f;
+        }
+        b->AddQuadUV(xs, ys, us, vs);
+    }
 }
 
 }  // namespace
@@ -326,7 +391,7 @@ void IBlobRenderer::DrawLevelVignette(float x, float y, float halfW, float halfH
     if (!b) return;
     b->SelectBatchIn(AssetTexture(kTexWhiteBlob), RB_ZERO, RB_SRC_ALPHA, 48);
     b->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-    b->AddRotatedRect(x, y, halfW, halfH, 0.0f);
+    AddVignetteQuad(b, AssetTexture(kTexWhiteBlob), x, y, halfW, halfH, zoom);
     QuadBatch* cur = b->GetCurrentBatch();
     if (cur && cur->count > 0) {
         EnableTexturing();
@@ -344,7 +409,8 @@ void IBlobRenderer::DrawScreenVignette() {
     Begin2D();
     b->SelectBatchIn(AssetTexture(kTexWhiteBlob), RB_ZERO, RB_SRC_ALPHA, 48);
     b->SetColor(0.0f, 0.0f, 0.0f, 1.0f);
-    b->AddRotatedRect(W / 2.0f, H / 2.0f, W * cv_vignetteXRad.GetFloat(), H * cv_vignetteYRad.GetFloat(), 0.0f);
+    AddVignetteQuad(b, AssetTexture(kTexWhiteBlob), W / 2.0f, H / 2.0f, W * cv_vignetteXRad.GetFloat(),
+                    H * cv_vignetteYRad.GetFloat(), 1.0f);
     QuadBatch* cur = b->GetCurrentBatch();
     if (cur && cur->count > 0) {
         EnableTexturing();

@@ -3,11 +3,14 @@
 // input rules.
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "GLFixture.h"
 #include "app/GameState.h"
 #include "render/AssetStore.h"
+#include "render/Batcher.h"
 #include "render/Texture.h"
 #include "world/Blobiverse.h"
 #include "world/LevelGeom.h"
@@ -125,4 +128,106 @@ TEST_F(FrameGL, CursorHiddenWhilePausedAndFaintWithoutInput) {
     const std::vector<unsigned char> menuNone = FrameAt(600, 200);
     GetGameState()->paused = 0;
     EXPECT_EQ(Difference(FrameAt(600, 200), menuNone), 0);
+}
+
+namespace {
+
+// Counts the vertices of each array draw.
+class DrawCounter : public GLBlobRenderer {
+public:
+    std::vector<int> counts;
+    void DrawArrays(int primitive, int first, int count) override {
+        counts.push_back(count);
+        GLBlobRenderer::DrawArrays(primitive, first, count);
+    }
+};
+
+// A full-view gradient that any darkening shows on.
+void PaintGradient(int w, int h) {
+    glDisable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBegin(GL_QUADS);
+    glColor4f(1.0f, 0.2f, 0.0f, 1.0f);
+    glVertex2f(0.0f, 0.0f);
+    glColor4f(0.0f, 1.0f, 0.3f, 1.0f);
+    glVertex2f(static_cast<float>(w), 0.0f);
+    glColor4f(0.2f, 0.4f, 1.0f, 1.0f);
+    glVertex2f(static_cast<float>(w), static_cast<float>(h));
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glVertex2f(0.0f, static_cast<float>(h));
+    glEnd();
+}
+
+std::vector<unsigned char> ReadView(int w, int h) {
+    std::vector<unsigned char> p(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    return p;
+}
+
+}  // namespace
+
+// The vignettes skip their texture's opaque centre (multiplying by 1 changes
+// nothing): the picture must be the one the single quad gives.
+TEST_F(FrameGL, VignettesLeaveTheOpaqueCentreOutWithoutChangingThePicture) {
+    Texture* white = CAssetStore::Get()->GetTexture(51);
+    ASSERT_TRUE(white->HasImage()) << "whiteblob.tga missing";
+    DrawCounter r;
+    r.Init();
+    CAssetStore::Get()->PrewarmBatcher(r.GetWorldBatcher());
+    const int W = device->GetViewWidth(), H = device->GetViewHeight();
+    struct Case {
+        bool screen;
+        float zoom, half;  // level vignette: pixels per unit, half size in units
+    };
+    const Case cases[] = {{true, 1.0f, 0.0f}, {false, 0.5f, 700.0f}, {false, 2.0f, 150.0f}};
+    for (const Case& c : cases) {
+        r.zoom = c.zoom;
+        const float hw = c.screen ? W * 0.8f : c.half, hh = c.screen ? H * 0.8f : c.half;
+        const float cx = c.screen ? W / 2.0f : 0.0f, cy = c.screen ? H / 2.0f : 0.0f;
+        auto setUp = [&]() {
+            Begin2DFrame();
+            PaintGradient(W, H);
+            if (!c.screen) {
+                const float hx = W / 2.0f / c.zoom, hy = H / 2.0f / c.zoom;
+                r.SetOrtho(-hx, hx, -hy, hy, -1.0f, 1.0f);
+            }
+        };
+        setUp();
+        r.counts.clear();
+        if (c.screen)
+            r.DrawScreenVignette();
+        else
+            r.DrawLevelVignette(0.0f, 0.0f, hw, hh);
+        glFinish();
+        ASSERT_EQ(r.counts.size(), 1u);
+        EXPECT_EQ(r.counts[0], 32) << "eight quads around the opaque centre";
+        const std::vector<unsigned char> split = ReadView(W, H);
+
+        // The same darkening as one quad.
+        setUp();
+        if (c.screen) r.Begin2D();
+        CBatcher* b = r.GetWorldBatcher();
+        b->SelectBatchIn(white, RB_ZERO, RB_SRC_ALPHA, 48);
+        b->SetColor(c.screen ? 0.0f : 1.0f, c.screen ? 0.0f : 1.0f, c.screen ? 0.0f : 1.0f, 1.0f);
+        b->AddRotatedRect(cx, cy, hw, hh, 0.0f);
+        b->FlushCurrentBatch(&r);
+        if (c.screen) r.End2D();
+        glFinish();
+        const std::vector<unsigned char> whole = ReadView(W, H);
+
+        setUp();
+        glFinish();
+        const std::vector<unsigned char> plain = ReadView(W, H);
+        // Texture coordinates interpolated over other triangles may round a
+        // filtered alpha differently by a step or two: nothing more.
+        int worst = 0;
+        long darkened = 0;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            worst = std::max(worst, std::abs(static_cast<int>(split[i]) - static_cast<int>(whole[i])));
+            darkened += whole[i] < plain[i];
+        }
+        EXPECT_LE(worst, 2) << "screen " << c.screen << " zoom " << c.zoom;
+        EXPECT_GT(darkened, 1000) << "the vignette shows";
+    }
 }

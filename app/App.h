@@ -6,3 +6,4 @@
 #include "app/TimeControl.h"
 #include "app/GameCommands.h"
 #include "app/GameWindow.h"
+#include "app/FramePacing.h"

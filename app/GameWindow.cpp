@@ -1,6 +1,7 @@
 // Entry, window (re-)creation, the paced frame loop and the window procedure.
 #include "app/GameWindow.h"
 
+#include "app/FramePacing.h"
 #include "app/GameState.h"
 #include "app/LevelFlow.h"
 #include "app/Lifecycle.h"
@@ -196,13 +197,6 @@ void DestroyGameWindow(GameWindow& w)
     w.window = nullptr;
 }
 
-double MillisecondsSince(TickStamp start, TickStamp now)
-{
-    static const TickStamp overhead = CHiResTimer::GetOverhead();
-    static const TickStamp frequency = CHiResTimer::GetFrequency();
-    return double(now - overhead - start) * 1000.0 / double(frequency > 0 ? frequency : 1);
-}
-
 void RunFrameLoop(GameWindow& w)
 {
     TickStamp tickStamp = CHiResTimer::GetTicks();
@@ -229,10 +223,7 @@ void RunFrameLoop(GameWindow& w)
             UpdateGame(elapsed);
             // Busy-wait: at most 80 frames a second, measured from the end
             // of the previous wait.
-            do
-                now = CHiResTimer::GetTicks();
-            while (MillisecondsSince(waitStamp, now) <= 12.5);
-            waitStamp = now;
+            WaitForFrameEnd(waitStamp);
             CFrameStats::Get().EndFrame();
             FrameStartStamp() = CHiResTimer::GetTicks();
             if (device)

@@ -24,7 +24,7 @@ bool LineSegment::Collide(CBlob& mote, WallContact& contact)
 {
     const float qx = mote.position[0] - x1;
     const float qy = mote.position[1] - y1;
-    const float b = qy * dx - qx * dy;  // signed distance, positive on the left
+    const float b = SignedDistance(mote.position[0], mote.position[1]);
     const float r = mote.radius;
     float ns = 0.0f;
 
@@ -83,12 +83,11 @@ bool LineSegment::Collide(CBlob& mote, WallContact& contact)
 
 bool Circle::Collide(CBlob& mote, WallContact& contact)
 {
+    if (Clear(mote.position[0], mote.position[1], mote.radius)) return false;
     const float ux0 = mote.position[0] - cx;
     const float uy0 = mote.position[1] - cy;
     const float D2 = ux0 * ux0 + uy0 * uy0;
     const float r = mote.radius;
-    const float inner = radius - r;
-    if (inner * inner > D2) return false;
     const float D = std::sqrt(D2);
     if (!(D > 0.0f)) return false;  // exactly at the centre: no direction to push
     const float ux = ux0 / D, uy = uy0 / D;

@@ -37,6 +37,8 @@ public:
     bool Collide(CBlob& mote, WallContact& contact) override;
     // Left-hand normal of the direction: (-dy, dx).
     virtual void GetNormal(float& nx, float& ny) const;
+    // Signed distance of a point from the line, positive on the left.
+    float SignedDistance(float px, float py) const { return (py - y1) * dx - (px - x1) * dy; }
 
     int32_t mode = 0;
     float x1 = 0.0f, y1 = 0.0f;
@@ -54,6 +56,14 @@ public:
     Circle(float cx, float cy, float r) : cx(cx), cy(cy), radius(r) {}
     int GetType() const override { return 2; }
     bool Collide(CBlob& mote, WallContact& contact) override;
+    // Whether a disc of radius r at (px, py) lies clear inside the circle
+    // (the no-contact test of Collide).
+    bool Clear(float px, float py, float r) const
+    {
+        const float ux = px - cx, uy = py - cy;
+        const float inner = radius - r;
+        return inner * inner > ux * ux + uy * uy;
+    }
 
     int32_t reserved = 0;
     float cx = 0.0f, cy = 0.0f;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <typeinfo>
 
 #include "core/ConsoleVars.h"
 #include "core/Log.h"
@@ -237,24 +238,60 @@ void ApplyCarriers(CBlobiverse& w, StepTally& tally)
 }
 
 // --- Phase 10 -----------------------------------------------------------------
-void Account(const CBlobiverse& w, int i, StepTally& tally)
+// The sums over the motes. The comparisons are selects rather than branches:
+// over a field of random masses each would be a coin toss.
+void Account(const CBlobiverse& w, int i, bool attractorsAside, StepTally& tally)
 {
     const CBlob& m = w.motes[i];
     tally.total += m.mass;
     if (i == 0) return;
     const float player = w.motes[0].mass;
-    const bool aside = AttractorsAside(w.goalFlags) && (m.attractor || m.carrier);
+    const float mass = m.mass;
+    const bool aside = attractorsAside && (m.attractor || m.carrier);
     if (!m.antimatter) {
-        if (m.mass < tally.minOther) tally.minOther = m.mass;
-        if (m.mass < player) tally.smallerSum += m.mass;
-        if (m.mass > player && !aside && m.mass < tally.smallestLarger) tally.smallestLarger = m.mass;
+        tally.minOther = mass < tally.minOther ? mass : tally.minOther;
+        // Adding +0 leaves the sum as it is (it starts at +0, so it is never -0).
+        tally.smallerSum += mass < player ? mass : 0.0f;
+        const bool larger = (mass > player) & !aside & (mass < tally.smallestLarger);
+        tally.smallestLarger = larger ? mass : tally.smallestLarger;
     } else {
-        tally.antimatterMass += m.mass;
+        tally.antimatterMass += mass;
     }
-    if (!aside && m.mass > tally.maxOther) tally.maxOther = m.mass;
+    const bool bigger = !aside & (mass > tally.maxOther);
+    tally.maxOther = bigger ? mass : tally.maxOther;
     if ((m.attractor || m.carrier || m.repulsor || m.computerControlled || m.goalTarget) &&
-        m.mass > tally.maxSpecial)
-        tally.maxSpecial = m.mass;
+        mass > tally.maxSpecial)
+        tally.maxSpecial = mass;
+}
+
+// The walls of one step. Most motes touch no wall: for the common kinds the
+// no-contact test (the wall's own) runs here, without the call.
+struct WallRef {
+    ILevelGeom* wall;
+    const LineSegment* line;  // an infinite line of mode 0
+    const Circle* circle;
+};
+
+struct WallTable {
+    WallRef refs[CBlobiverse::MaxWalls];
+    int count = 0;
+};
+
+void BuildWallTable(const CBlobiverse& w, WallTable& t)
+{
+    t.count = 0;
+    for (int k = 0; k < w.wallCount && k < CBlobiverse::MaxWalls; ++k) {
+        ILevelGeom* wall = w.walls[k];
+        if (!wall) continue;
+        WallRef ref{wall, nullptr, nullptr};
+        if (typeid(*wall) == typeid(LineSegment)) {
+            const LineSegment* line = static_cast<const LineSegment*>(wall);
+            if (line->infinite && line->mode == 0) ref.line = line;
+        } else if (typeid(*wall) == typeid(Circle)) {
+            ref.circle = static_cast<const Circle*>(wall);
+        }
+        t.refs[t.count++] = ref;
+    }
 }
 
 // Absorbing wall contact; returns true when the mote left this phase
@@ -291,9 +328,10 @@ bool EatIntoMote(CBlobiverse& w, int i, const WallContact& c, float inverseStep)
 }
 
 // Returns how far i advanced: the next mote to examine.
-int ResolveWalls(CBlobiverse& w, int i, float inverseStep, StepTally& tally)
+int ResolveWalls(CBlobiverse& w, int i, float inverseStep, const WallTable& walls, bool attractorsAside,
+                 StepTally& tally)
 {
-    Account(w, i, tally);
+    Account(w, i, attractorsAside, tally);
     CBlob& m = w.motes[i];
     if (m.immobile) {
         m.velocity[0] = m.velocity[1] = 0.0f;
@@ -301,9 +339,11 @@ int ResolveWalls(CBlobiverse& w, int i, float inverseStep, StepTally& tally)
     }
     bool bounced = false;
     float strength = 0.0f;
-    for (int k = 0; k < w.wallCount; ++k) {
-        ILevelGeom* wall = w.walls[k];
-        if (!wall) continue;
+    for (int k = 0; k < walls.count; ++k) {
+        const WallRef& ref = walls.refs[k];
+        if (ref.line && !(ref.line->SignedDistance(m.position[0], m.position[1]) < m.radius)) continue;
+        if (ref.circle && ref.circle->Clear(m.position[0], m.position[1], m.radius)) continue;
+        ILevelGeom* wall = ref.wall;
         WallContact contact;
         if (!wall->Collide(m, contact)) continue;
         if (wall->passive) {
@@ -340,12 +380,16 @@ int ResolveWalls(CBlobiverse& w, int i, float inverseStep, StepTally& tally)
 void AccountAndResolveWalls(CBlobiverse& w, float h, StepTally& tally)
 {
     w.playerConsumedStep = 0.0f;
+    WallTable walls;
+    BuildWallTable(w, walls);
+    const bool attractorsAside = AttractorsAside(w.goalFlags);
+    const float inverseStep = 1.0f / h;
     bool zeroMass = false;
     for (int i = 0; i < w.moteCount;) {
         const int before = w.moteCount;
         CBlob* m = &w.motes[i];
         const bool immobile = m->immobile;
-        int nextI = ResolveWalls(w, i, 1.0f / h, tally);
+        int nextI = ResolveWalls(w, i, inverseStep, walls, attractorsAside, tally);
         if (!immobile && w.moteCount == before && !(m->mass > 0.0f)) zeroMass = true;
         i = nextI;
     }
@@ -354,11 +398,14 @@ void AccountAndResolveWalls(CBlobiverse& w, float h, StepTally& tally)
 }
 
 // --- Phase 11 -----------------------------------------------------------------
-void Integrate(CBlobiverse& w, float h)
+// Returns whether any mote has a split pending (phase 12 has work).
+bool Integrate(CBlobiverse& w, float h)
 {
     const float lookScale = h / std::sqrt(w.warp);
+    bool splitPending = false;
     for (int i = 0; i < w.moteCount; ++i) {
         CBlob& m = w.motes[i];
+        splitPending |= m.splitTimer > 0.0f;
         // A mote without mass has no defined acceleration: it only drifts.
         const bool kickable = m.mass > 0.0f;
         if (m.halfKick) {
@@ -385,6 +432,7 @@ void Integrate(CBlobiverse& w, float h)
             m.variation.phase -= 1.0f;
         }
     }
+    return splitPending;
 }
 
 // --- Phase 12 -----------------------------------------------------------------
@@ -854,9 +902,9 @@ void CBlobiverse::Step(float dt, bool inputLive)
     ApplyForces(*this, tally);
     ApplyCarriers(*this, tally);
     AccountAndResolveWalls(*this, h, tally);
-    Integrate(*this, h);
+    const bool splitPending = Integrate(*this, h);
     totalMass = tally.total;
-    RunSplits(*this, h);
+    if (splitPending) RunSplits(*this, h);
 
     if (zoneIndex == 0) {  // the menu's background level: motion only
         ResortBlobs();

@@ -76,6 +76,18 @@ TEST_F(GameCommandsTest, ChangeLevelStartsALevelFromTheMainMenu)
     EXPECT_EQ(TheBlobiverse.zoneIndex, 0);
     EXPECT_STREQ(TopSet(), L"menu");
     EXPECT_TRUE(cursorWanted);
+
+    // From the main menu: "mainMenu" starts its level again; "test" and
+    // unknown names start nothing.
+    Run(L"changeLevel MAINMENU");
+    EXPECT_EQ(TheBlobiverse.zoneIndex, 0);
+    EXPECT_STREQ(TopSet(), L"menu");
+    for (const wchar_t* line : {L"changeLevel test", L"changeLevel nowhere 2"})
+    {
+        Run(line);
+        EXPECT_EQ(TheBlobiverse.zoneIndex, 0) << line;
+        EXPECT_STREQ(TopSet(), L"menu") << line;
+    }
 }
 
 TEST_F(GameCommandsTest, ChangeLevelRefusesBadLevelNumbers)
@@ -144,6 +156,48 @@ TEST_F(GameCommandsTest, FireMassStopsAndStartsAutoFire)
     GetGameState()->paused = 1;
     Run(L"fireMass 1");
     EXPECT_FALSE(autoFireOn);
+}
+
+// A shot needs a live player, no pause and no update prompt; the command
+// itself also refuses while paused.
+TEST_F(GameCommandsTest, ShotsOnlyWhileThePlayerCanFire)
+{
+    RecordingRenderer renderer;
+    renderer.zoom = 1.0f;
+    renderer.viewLeft = -300.0f;
+    renderer.viewTop = 300.0f;
+    SetBlobRenderer(&renderer);
+    Run(L"changeLevel ambient2");
+    ASSERT_EQ(TheBlobiverse.zoneIndex, 3);
+    struct Case {
+        const char* what;
+        uint8_t dead, prompt, paused;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"alive", 0, 0, 0, true},
+        {"dead", 1, 0, 0, false},
+        {"update prompt up", 0, 1, 0, false},
+        {"paused", 0, 0, 1, false},
+    };
+    CBlobiverse& w = TheBlobiverse;
+    CGameState* gs = GetGameState();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        w.playerFrozen = 0;
+        w.runSpeed = 1.0f;
+        gs->inputLive = 1;
+        w.playerDead = c.dead;
+        gs->updatePromptShown = c.prompt;
+        gs->paused = c.paused;
+        float fired = w.scorePair.massFired;
+        Run(L"fireMass 1");
+        EXPECT_EQ(w.scorePair.massFired > fired, c.fires);
+        w.playerDead = 0;
+        gs->updatePromptShown = 0;
+        gs->paused = 0;
+    }
 }
 
 TEST_F(GameCommandsTest, TimeWarpToggles)
@@ -260,12 +314,15 @@ TEST_F(GameCommandsTest, AdvanceScriptTextAfterTheLevelEnds)
         int nextIntro;
         int wantZone, wantLevel, wantRetries;
         uint8_t wantHold;
+        uint8_t completed = 0, wantGameHold = 0;
     };
     const Case cases[] = {
         {"still playing", 2, 2, 0, 0, 0, 0, 0, 2, 2, 0, 0},
         {"won: next level", 2, 2, 1, 1, 0, 0, 0, 2, 3, 0, 0},
         {"died: same level again", 2, 2, 1, 0, 0, 0, 0, 2, 2, 1, 0},
         {"zone finale: hold", 2, 2, 1, 1, 1, 1, 0, 2, 2, 0, 1},
+        {"zone finale before game completed: the zone's hold first", 2, 2, 1, 1, 1, 1, 0, 2, 2, 0, 1, 1, 0},
+        {"game completed: hold", 2, 2, 1, 1, 1, 0, 0, 2, 2, 0, 0, 1, 1},
         {"last level, no next zone: main menu", 2, 2, 1, 1, 1, 0, 0, 0, 1, 0, 0},
         {"last level of an intro zone: the next zone", 1, 2, 1, 1, 1, 0, 3, 3, 1, 0, 0},
     };
@@ -283,15 +340,20 @@ TEST_F(GameCommandsTest, AdvanceScriptTextAfterTheLevelEnds)
         w.levelOver = c.over;
         w.sequenceFinal = c.final;
         w.zoneFinaleNotice = c.finale;
-        w.gameCompleted = 0;
+        w.gameCompleted = c.completed;
         w.nextIntroZone = c.nextIntro;
         Run(L"advanceScriptText");
         EXPECT_EQ(w.zoneIndex, c.wantZone);
         EXPECT_EQ(w.currentLevel, c.wantLevel);
         EXPECT_EQ(w.retryCount, c.wantRetries);
         EXPECT_EQ(GetGameState()->zoneCompleteHold, c.wantHold);
+        EXPECT_EQ(GetGameState()->gameCompleteHold, c.wantGameHold);
         EXPECT_EQ(w.zoneFinaleNotice, 0);
+        // A notice not taken yet waits for the next press.
+        EXPECT_EQ(w.gameCompleted, c.completed && !c.wantGameHold ? 1 : 0);
         GetGameState()->zoneCompleteHold = 0;
+        GetGameState()->gameCompleteHold = 0;
+        w.gameCompleted = 0;
     }
 }
 

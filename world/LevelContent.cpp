@@ -91,8 +91,8 @@ const LevelContent kRows[] = {
 
 // Force ascension: a sun, absorbing walls, then repulsors in orbit.
 {ZoneF2,      1, 1,     {6.0f, 0.0f, ArenaCircle, 1,  800},   {2, kBigSun,  0, kBiggest, L"Tip_Orbits",           L""},                  {0.5f, 0.25f}, {30, 0.01f,  1.0f, 0,    0, 1, 15}, {70, 2, 1},         {Sun(100)}, {}, 0},
-{ZoneF2,      2, 2,     {7.0f, 0.0f, ArenaCircle, 1, 1000},   {2, kBigSun,  0, kBiggest, L"Tip_Repulsor",         L""},                  {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15}, {90, 2, 1},         {Sun(100), Repulsors(1, 1.5f, 0.45f)}, {}, 0},
-{ZoneF2,      3, 0,     {7.5f, 0.0f, ArenaCircle, 1, 1200},   {2, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall",    L""},                  {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(100), Repulsors(2, 1.5f, 0.5f)}, {}, 0},
+{ZoneF2,      2, 2,     {7.0f, 0.0f, ArenaCircle, 1, 1000},   {2, kBigSun,  0, kBiggest, L"Tip_Repulsor",         L""},                  {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15}, {90, 2, 1},         {Sun(100), Repulsors(1, 1.5f, 0.6f)}, {}, 0},
+{ZoneF2,      3, 0,     {7.5f, 0.0f, ArenaCircle, 1, 1200},   {2, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall",    L""},                  {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(100), Repulsors(2, 1.5f, 0.65f)}, {}, 0},
 // Zen attractors: fixed suns pull together, the orbits are not circles.
 {ZoneF3A,     1, 1,     {6.0f, 0.0f, ArenaCircle, 0,  900},   {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(2, 1.5f, 0.92f)}, {}, 0},
 {ZoneF3A,     2, 2,     {6.5f, 0.0f, ArenaCircle, 0, 1100},   {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(3, 1.5f, 0.92f)}, {}, 0},
@@ -108,7 +108,7 @@ const LevelContent kRows[] = {
 // Endless force zones: more suns, repulsors and carriers as levels go on.
 {ZoneF4A,     1, 0,     {6.0f, 0.4f, ArenaCircle, 1,  -1},    {8, kBigSun,  0, kEndless, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(2, 1.5f, 0.92f)},                 {1, 3, 8}, 0},
 {ZoneF4B,     1, 0,     {5.0f, 0.3f, ArenaCircle, 0,  -1},    {9, kBigSun,  0, kEndless, L"Tip_WarpedForce",      L""},                  {0.55f, 0},    {30, 0.01f,  1.4f, 0,    0, 0, 15}, {20, 2.5f, 0},      {FreeSun(20), Repulsors(2, 1.2f, 0)},             {1, 2, 6}, 0},
-{ZoneF4C,     1, 0,     {7.0f, 0.3f, ArenaCircle, 1,  -1},    {8, kBigSun,  0, kEndless, L"Tip_Epicycles",        L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(80), Carriers(1, 3, 0.65f)},                  {1, 3, 4}, 0},
+{ZoneF4C,     1, 0,     {7.0f, 0.3f, ArenaCircle, 1, 1500},    {8, kBigSun,  0, kEndless, L"Tip_Epicycles",        L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(80), Carriers(1, 3, 0.65f)},                  {1, 3, 4}, 0},
 
 // Survival of the fittest: a few brains of each kind.
 {ZoneS2,      1, 1,     {3.6f, 0.0f, ArenaBox,    0,  -1},    {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt",       L""},                  {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15}, kPlain,             {Brains(2, 2, 1.3f), Brains(1, 1, 1.2f)}, {}, 0},

@@ -167,9 +167,11 @@ void CBlobiverse::InitLevelBlob(int slot)
         else if (row)
         {
             mote.SetRadius(row->player.radius * playerStartRadius, massDimension);
+            // Circling a sun at the centre, well clear of it: a sun that
+            // grows pulls the player's orbit in.
             if (row->specials[0].role != RoleNone && row->specials[0].place == PlaceCentre)
             {
-                const float offset = 0.3f * ArenaRadius() * 0.7071f;
+                const float offset = 0.4f * ArenaRadius() * 0.7071f;
                 mote.position[0] = offset;
                 mote.position[1] = offset;
             }

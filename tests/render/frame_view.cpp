@@ -13,11 +13,14 @@
 #include "core/ConsoleVars.h"
 #include "render/RenderDevice.h"
 #include "world/Blobiverse.h"
+#include "world/LevelGeom.h"
 
 namespace {
 
 class FrameRecorder : public RecordingRenderer {
 public:
+    using IBlobRenderer::FirstWallIsCircle;
+    using IBlobRenderer::LargestArenaCircle;
     void DrawBlobs() override { Record("DrawBlobs"); }
     float lastOrtho[6] = {};
     void SetOrtho(float l, float r, float b, float t, float n, float f) override {
@@ -129,6 +132,15 @@ TEST_F(FrameTest, ZoomLimits) {
     r.ClampZoom(false);
     EXPECT_FLOAT_EQ(r.targetZoom, 500.0f / 10000.0f);
 
+    // The main menu's background level: its player (500 times the start
+    // mass) sets no maximum there, so the menu's 0.7 stands, close in.
+    world->zoneIndex = 0;
+    world->motes[0].radius = 1118.0f;
+    r.SnapZoom(0.7f);
+    EXPECT_FLOAT_EQ(r.zoom, 0.7f);
+    world->zoneIndex = 1;
+    world->motes[0].radius = 4.0f;
+
     // A dead player's zoom cannot grow.
     r.SnapZoom(2.0f);
     world->playerDead = 1;
@@ -200,4 +212,31 @@ TEST_F(FrameTest, DetailLevels) {
     ApplyRenderDetail(2, &r);
     EXPECT_EQ(std::count(r.calls.begin(), r.calls.end(), "InitStars"), 1);
     ApplyRenderDetail(0, &r);
+}
+
+TEST_F(FrameTest, ArenaCirclesForTheVignettes) {
+    // The first piece decides the black surround; the largest circle sizes
+    // the level vignette. No walls at all reads neither.
+    struct Case {
+        bool segmentFirst;
+        std::vector<float> circles;
+        bool firstIsCircle;
+        float largest;
+    };
+    const Case cases[] = {{false, {}, false, 0.0f},
+                          {false, {150.0f}, true, 150.0f},
+                          {true, {300.0f, 200.0f}, false, 300.0f},
+                          {false, {200.0f, 300.0f}, true, 300.0f}};
+    for (const Case& c : cases) {
+        world->ClearWalls();
+        if (c.segmentFirst) world->AddWall(new LineSegment(-10.0f, 0.0f, 10.0f, 0.0f));
+        for (float radius : c.circles) world->AddWall(new Circle(0.0f, 0.0f, radius));
+        float first = -1.0f;
+        EXPECT_EQ(r.FirstWallIsCircle(&first), c.firstIsCircle) << c.circles.size();
+        if (c.firstIsCircle) {
+            EXPECT_FLOAT_EQ(first, c.circles[0]);
+        }
+        EXPECT_FLOAT_EQ(r.LargestArenaCircle(), c.largest) << c.circles.size();
+    }
+    world->ClearWalls();
 }

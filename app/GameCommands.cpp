@@ -134,23 +134,21 @@ class CTimeWarpCommand : public CGameCommand
 public:
     void Execute(const CCommandArgs& args) override
     {
-        if (!InLevel() || !TheBlobiverse.timeControlAllowed || !GetGameState()->inputLive)
+        if (!IsTimeControlAllowed())   // in a level, inputLive and the level's flag
             return;
-        float& T = TheBlobiverse.warpTarget;
         if (args.Count() >= 2 && WideToInt(args.Arg(1).c_str()) == 0)
         {
             if (IsTimeSlowed(0.001f) || IsTimeAtFastest(0.001f))
-                T = 1.0f;
+                SetTimeNormal();
             else
-                T = TheBlobiverse.warpMax;
+                SetTimeFastest();
             return;
         }
-        if (T <= 1.01f / TheBlobiverse.slowDivisor)
-            T = 1.0f;
-        else if (T > 1.0f)
-            T = 1.0f;
+        const float T = TheBlobiverse.warpTarget;
+        if (T <= 1.01f / TheBlobiverse.slowDivisor || T > 1.0f)   // slowed or sped up
+            SetTimeNormal();
         else
-            T = 1.0f / TheBlobiverse.slowDivisor;
+            SetTimeSlowest();
     }
 };
 

@@ -2,6 +2,7 @@
 #include "app/TimeControl.h"
 
 #include "app/GameState.h"
+#include "app/LevelFlow.h"
 #include "core/CString.h"
 #include "core/ConsoleVars.h"
 #include "render/IBlobRenderer.h"
@@ -24,8 +25,6 @@ CBlobiverse& World() { return TheBlobiverse; }
 float& T() { return TheBlobiverse.warpTarget; }
 float M() { return TheBlobiverse.warpMax; }
 float D() { return TheBlobiverse.slowDivisor; }
-
-bool InLevelNow() { return TheBlobiverse.zoneIndex != 0; }
 
 // |n| without overflow (a script may pass the most negative integer).
 long long StepCount(int n) { return n < 0 ? -static_cast<long long>(n) : n; }
@@ -53,7 +52,7 @@ void SnapTimeToNormal(float b)
         T() = 1.0f;
 }
 
-bool IsTimeControlAllowed() { return InLevelNow() && TimeInputLive(); }
+bool IsTimeControlAllowed() { return InLevel() && TimeInputLive(); }
 
 void TimeDilationSteps(int n)
 {

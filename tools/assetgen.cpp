@@ -522,6 +522,19 @@ void MakeRepulsor()
     });
 }
 
+// Distance from the centre to the edge of a five-pointed star (one point
+// up) in direction t: straight edges between outer radius ro and inner ri.
+float StarEdge(float t, float ro, float ri)
+{
+    const float seg = 2 * kPi / 5;
+    const float a = std::fabs(std::fmod(t - kPi / 2 + 8 * kPi + seg / 2, seg) - seg / 2);
+    const float ax = ro, ay = 0.0f;
+    const float bx = ri * std::cos(seg / 2), by = ri * std::sin(seg / 2);
+    const float ex = bx - ax, ey = by - ay;
+    const float dx = std::cos(a), dy = std::sin(a);
+    return (ax * ey - ay * ex) / (dx * ey - dy * ex);
+}
+
 void MakeTargets()
 {
     struct V {
@@ -532,18 +545,20 @@ void MakeTargets()
                     {"target_big.tga", kBigRim, kBig},
                     {"target_inter.tga", kInterRim, kInter}};
     for (const V& s : vs) {
-        Make(s.name, 256, 256, [s](float u, float v) {
+        // 512 pixels: the menu's background level shows goal motes large.
+        Make(s.name, 512, 512, [s](float u, float v) {
             const Polar p = P(u, v);
-            const Col gold = C(1.0f, 0.85f, 0.35f);
-            const float star = 0.5f + 0.5f * std::cos(5 * p.t + kPi / 2);
-            const float starEdge = 0.22f + 0.14f * std::pow(star, 3.0f);
-            const float core = Disc(p.r, starEdge, 0.02f);
+            const float edge = StarEdge(p.t, 0.37f, 0.16f);
+            const float core = Disc(p.r, edge, 0.008f);
             const float ring1 = Ring(p.r, 0.83f, 0.05f);
             const float ring2 = 0.8f * Ring(p.r, 0.64f, 0.03f);
             const float fill = 0.6f * Disc(p.r, 0.86f, 0.03f);
             Col c = WithAlpha(Scale(s.fill, 0.8f), fill);
             c = Over(c, WithAlpha(s.ring, std::max(ring1, ring2)));
-            Col g = Mix(gold, C(1, 1, 0.9f), Clamp01(1 - p.r / starEdge) * 0.7f);
+            // Gold with a light centre and a deeper rim, so the star keeps
+            // a clean outline on any fill.
+            Col g = Mix(C(1.0f, 0.84f, 0.3f), C(1.0f, 1.0f, 0.85f), Clamp01(1 - p.r / edge) * 0.75f);
+            g = Mix(g, C(0.85f, 0.52f, 0.08f), Smooth(edge - 0.05f, edge, p.r));
             c = Over(c, WithAlpha(g, core));
             return c;
         });

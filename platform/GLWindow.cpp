@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "core/Log.h"
+
 namespace {
 
 void ColourSizes(int colourBits, int& r, int& g, int& b) {
@@ -83,6 +85,7 @@ bool CGLWindow::Create(const GLWindowDesc& desc) {
         // The requested depth may have no visual (8 or 16 bits on most X
         // servers): fall back to the default one.
         lastError = SDL_GetError();
+        CLog::Warning(L"no visual with %d colour bits, using the default one", desc.colourBits);
         SetAttributes(desc.colourBits, true);
         win = SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, w, h, flags);
         if (!win) {

@@ -194,3 +194,81 @@ TEST(AssetStore, MissingFilesLeaveSlotsEmptyWithoutCrashing)
     }
     CAssetStore::Destroy();
 }
+
+// The slot tables as the game's data fixes them: file, size factor, keep-BGR
+// flag and mip maps of every texture slot, size and style of every font.
+TEST(AssetStore, SlotTablesHoldTheFixedNamesAndFactors)
+{
+    struct Row {
+        int slot;
+        const char* file;
+        float scale;
+        bool bgr, mip;
+    };
+    const Row rows[] = {
+        {0, "crosshair_arrow.tga", 1.0f, false, true},    {1, "player1.tga", 1.09f, false, true},
+        {2, "player2.tga", 1.09f, false, true},           {3, "player3.tga", 1.09f, false, true},
+        {4, "player4.tga", 1.09f, false, true},           {5, "player5.tga", 1.09f, false, true},
+        {6, "player6.tga", 1.09f, false, true},           {7, "player7.tga", 1.09f, false, true},
+        {8, "simple_small.tga", 1.1f, false, true},       {9, "simple_big.tga", 1.1f, false, true},
+        {10, "simple_inter.tga", 1.1f, false, true},      {11, "attractor.tga", 1.12f, true, true},
+        {12, "attractor.tga", 1.12f, false, true},        {13, nullptr, 0.0f, false, false},
+        {14, "repulsor_base.tga", 1.1f, true, true},      {15, "repulsor_layer.tga", 1.1f, true, true},
+        {16, "repulsor_base.tga", 1.1f, false, true},     {17, "repulsor_layer.tga", 1.1f, false, true},
+        {18, "target_small.tga", 1.11f, false, true},     {19, "target_big.tga", 1.11f, false, true},
+        {20, "target_inter.tga", 1.11f, false, true},     {21, "ovarium_base1_big.tga", 1.0f, false, true},
+        {22, "ovarium_base2_big.tga", 1.0f, false, true}, {23, "ovarium_base1_small.tga", 1.0f, false, true},
+        {24, "ovarium_base2_small.tga", 1.0f, false, true}, {25, "ovarium_base1_inter.tga", 1.0f, false, true},
+        {26, "ovarium_particle_big.tga", 1.0f, false, true}, {27, "ovarium_particle_small.tga", 1.0f, false, true},
+        {28, "biophobe_big1.tga", 1.2f, false, true},     {29, "biophobe_big2.tga", 1.2f, false, true},
+        {30, "biophobe_small1.tga", 1.2f, false, true},   {31, "biophobe_small2.tga", 1.2f, false, true},
+        {32, "biophobe_inter.tga", 1.2f, false, true},    {46, nullptr, 0.0f, false, false},
+        {47, nullptr, 0.0f, false, false},                {48, "BlobInnards.tga", 1.1f, false, true},
+        {49, "BlobSparkles.tga", 1.11f, false, true},     {50, "anim_sparkle.tga", 1.1f, false, true},
+        {51, "whiteblob.tga", 1.3f, false, true},         {52, "circle.tga", 1.3f, false, true},
+        {54, "particle_atomic.tga", 1.3f, false, true},   {55, "VelmorinthLogo.tga", 1.0f, false, true},
+        {56, "VexalLogo.tga", 1.0f, false, true},         {57, "button.tga", 1.2f, false, true},
+        {58, "timewarp_inerts.tga", 1.0f, false, true},   {59, "timewarp_shell.tga", 1.0f, false, true},
+        {60, "sizegoal_inerts.tga", 1.0f, false, true},   {61, "sizegoal_shell.tga", 1.0f, false, true},
+        {62, "WallPiece.tga", 1.0f, false, true},         {63, "WallPieceRed.tga", 1.0f, false, true},
+        {64, "WallPieceCorner.tga", 1.0f, false, true},   {65, "anim_sparkle.tga", 1.0f, false, true},
+        {66, nullptr, 0.0f, false, false},                {67, nullptr, 0.0f, false, false},
+        {79, "ambient_complete_g.tga", 1.0f, false, false}, {80, "ambient_master_g.tga", 1.0f, false, false},
+        {81, "force_complete_g.tga", 1.0f, false, false}, {82, "force_master_g.tga", 1.0f, false, false},
+        {83, "smart_complete_g.tga", 1.0f, false, false}, {84, "smart_master_g.tga", 1.0f, false, false},
+        {85, "voyager_g.tga", 1.0f, false, false},        {86, "sun_g.tga", 1.0f, false, false},
+        {87, "learn1_g.tga", 1.0f, false, false},         {88, "learn2_g.tga", 1.0f, false, false},
+        {89, "learn3_g.tga", 1.0f, false, false},         {90, "unknown_g.tga", 1.0f, false, false},
+    };
+    for (const Row& r : rows) {
+        const TextureSlotInfo& info = CAssetStore::GetTextureSlotInfo(r.slot);
+        if (!r.file) {
+            EXPECT_EQ(info.file, nullptr) << r.slot;
+            continue;
+        }
+        ASSERT_NE(info.file, nullptr) << r.slot;
+        EXPECT_STREQ(info.file, r.file) << r.slot;
+        EXPECT_FLOAT_EQ(info.scale, r.scale) << r.slot;
+        EXPECT_EQ(info.keepBGR, r.bgr) << r.slot;
+        EXPECT_EQ(info.mipMaps, r.mip) << r.slot;
+    }
+    // Slots the project fills with art of its own are loaded like the rest:
+    // mote looks with mip maps, the unlocked icons without, like the locked.
+    for (int slot : {33, 38, 39, 40, 41, 45, 53}) EXPECT_TRUE(CAssetStore::GetTextureSlotInfo(slot).mipMaps) << slot;
+    for (int slot = 68; slot <= 78; ++slot) EXPECT_FALSE(CAssetStore::GetTextureSlotInfo(slot).mipMaps) << slot;
+
+    struct FontRow {
+        int size;
+        bool italic, marker;
+    };
+    const FontRow fonts[CAssetStore::kFontCount] = {{8, false, false}, {10, false, true}, {12, false, true},
+                                                    {11, true, true},  {14, false, true}, {15, true, false},
+                                                    {16, false, true}, {22, false, true}, {30, false, false}};
+    for (int slot = 0; slot < CAssetStore::kFontCount; ++slot) {
+        const FontSlotInfo& info = CAssetStore::GetFontSlotInfo(slot);
+        EXPECT_EQ(info.size, fonts[slot].size) << slot;
+        EXPECT_EQ(info.italic, fonts[slot].italic) << slot;
+        EXPECT_EQ(info.marker, fonts[slot].marker) << slot;
+    }
+    EXPECT_STREQ(CAssetStore::FontFileName(), "FortuneCity.ttf");
+}

@@ -2,9 +2,11 @@
 #include "platform/Folders.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -64,11 +66,20 @@ bool MakeDirectory(const std::string& path) {
 FILE* OpenRegularFileForRead(const std::string& path, long long& size) {
     size = -1;
     if (path.empty()) return nullptr;
-    FILE* f = fopen(path.c_str(), "rbe");  // close-on-exec
-    if (!f) return nullptr;
+    // Opened without blocking and checked before use: a named pipe or a
+    // device of the name must not stall the game in open() or read().
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (long long)INT_MAX) {
-        fclose(f);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (long long)INT_MAX) {
+        close(fd);
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
         return nullptr;
     }
     // Measured by seeking, as the file rule says; the stat size guards it.

@@ -57,6 +57,13 @@ TEST(Files, DirectoryIsNotAFile) {
     EXPECT_EQ(OpenFileForRead(L"Vexal-en.loc", stream), 3);
     ASSERT_NE(stream, nullptr);
     fclose(stream);
+
+    // A named pipe of the name is passed over at once, never waited on.
+    ASSERT_EQ(mkfifo((f.user + "UserBindings.cfg").c_str(), 0644), 0);
+    EXPECT_FALSE(file.OpenRead(L"UserBindings.cfg"));
+    f.Install("UserBindings.cfg", "bind x y");
+    EXPECT_TRUE(file.OpenRead(L"UserBindings.cfg"));
+    EXPECT_EQ(file.GetSize(), 8);
 }
 
 TEST(Files, ReadSeekAndModes) {

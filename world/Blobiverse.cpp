@@ -3,6 +3,7 @@
 #include "world/Blobiverse.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "particles/ParticleSystem.h"
 #include "world/Brain.h"
@@ -60,8 +61,16 @@ bool CBlobiverse::AddWall(ILevelGeom* wall)
     return true;
 }
 
+// The x list as an array, as the last resort left it, kept up to date by
+// removal (a removed mote leaves a hole) so that the next resort can check it
+// against the links instead of walking them. -1: not held.
+static CBlob* resortedOrder[CBlobiverse::MaxMotes];
+static int resortedCount = -1;
+static int32_t resortedPos[CBlobiverse::MaxMotes];  // per slot: its place in the array
+
 void CBlobiverse::InsertSorted(CBlob* mote)
 {
+    resortedCount = -1;
     const float x = mote->position[0];
     CBlob* at = sortedHead;
     while (at && !(at->position[0] > x)) at = at->next;
@@ -89,7 +98,9 @@ static void Unlink(CBlob* m)
     m->prev = m->next = nullptr;
 }
 
-void CBlobiverse::ResortBlobs()
+// The list sorted in place by insertion, for a list whose links disagree
+// (never the case through this file's operations).
+static void ResortList()
 {
     if (!sortedHead || !sortedHead->next) return;
     CBlob* m = sortedHead->next;
@@ -117,10 +128,115 @@ void CBlobiverse::ResortBlobs()
     }
 }
 
+
+CBlob* const* CBlobiverse::ResortedOrder(int& count) const
+{
+    count = resortedCount;
+    return resortedOrder;
+}
+
+// Whether the array holds exactly the list: every link agrees with it.
+static bool OrderMatchesLinks(CBlob* const* order, int n)
+{
+    if (n == 0) return !sortedHead && !sortedTail;
+    bool same = sortedHead == order[0] && sortedTail == order[n - 1] && !order[0]->prev &&
+                !order[n - 1]->next;
+    for (int k = 1; k < n; ++k) same &= (order[k]->prev == order[k - 1]) & (order[k - 1]->next == order[k]);
+    return same;
+}
+
+void CBlobiverse::ResortBlobs()
+{
+    // The list is gathered into an array: from the last resort's array when
+    // every link still agrees with it, else by one walk along the links. The
+    // insertion sort then runs on the array (the same comparisons in the same
+    // order as on the list) and only the links from the first moved mote on
+    // are rewritten.
+    CBlob** const order = resortedOrder;
+    int n = 0;
+    bool gathered = false;
+    if (resortedCount >= 0) {
+        for (int k = 0; k < resortedCount; ++k)
+            if (order[k]) order[n++] = order[k];
+        gathered = OrderMatchesLinks(order, n);
+    }
+    if (!gathered) {
+        n = 0;
+        bool consistent = true;
+        CBlob* prev = nullptr;
+        for (CBlob* m = sortedHead; m; m = m->next) {
+            if (n == MaxMotes || m->prev != prev) {
+                consistent = false;
+                break;
+            }
+            order[n++] = m;
+            prev = m;
+        }
+        if (!consistent || prev != sortedTail) {
+            resortedCount = -1;
+            ResortList();
+            return;
+        }
+    }
+    int firstMoved = n;
+    for (int k = 1; k < n; ++k) {
+        CBlob* const m = order[k];
+        const float x = m->position[0];
+        if (!(order[k - 1]->position[0] > x)) continue;
+        int j = k - 1;
+        while (j >= 0 && order[j]->position[0] > x) {
+            order[j + 1] = order[j];
+            --j;
+        }
+        order[j + 1] = m;
+        if (j + 1 < firstMoved) firstMoved = j + 1;
+    }
+    if (firstMoved < n) {
+        if (firstMoved > 0) order[firstMoved - 1]->next = order[firstMoved];
+        for (int k = firstMoved; k < n; ++k) {
+            order[k]->prev = k > 0 ? order[k - 1] : nullptr;
+            order[k]->next = k + 1 < n ? order[k + 1] : nullptr;
+        }
+        sortedHead = order[0];
+        sortedTail = order[n - 1];
+    }
+    // Keep the array for the next resort when every listed mote is a slot.
+    resortedCount = n;
+    for (int k = 0; k < n; ++k) {
+        const ptrdiff_t slot = order[k] - motes;
+        if (slot < 0 || slot >= MaxMotes) {
+            resortedCount = -1;
+            return;
+        }
+        resortedPos[slot] = k;
+    }
+}
+
+// Removal of slot i, and the last slot moving into it, as seen by the array.
+static void ForgetInOrder(CBlob* motes, int i, int last)
+{
+    if (resortedCount < 0) return;
+    const int at = resortedPos[i];
+    if (at < 0 || at >= resortedCount || resortedOrder[at] != &motes[i]) {
+        resortedCount = -1;
+        return;
+    }
+    resortedOrder[at] = nullptr;
+    if (i == last) return;
+    const int from = resortedPos[last];
+    if (from < 0 || from >= resortedCount || resortedOrder[from] != &motes[last]) {
+        resortedCount = -1;
+        return;
+    }
+    resortedOrder[from] = &motes[i];
+    resortedPos[i] = from;
+}
+
 void CBlobiverse::RemoveBlob(int i)
 {
     if (i < 0 || i >= moteCount) return;
     CBlob& gone = motes[i];
+    ForgetInOrder(motes, i, moteCount - 1);
     Unlink(&gone);
     delete gone.brain;
     gone.brain = nullptr;

@@ -64,6 +64,10 @@ public:
     // --- Model (Blobiverse.cpp) ---
     void InsertSorted(CBlob* mote);
     void ResortBlobs();
+    // The x list as an array, head first, as the last ResortBlobs left it;
+    // count -1 when it could not be gathered. A mote removed since leaves a
+    // null entry; after an insertion the count is -1.
+    CBlob* const* ResortedOrder(int& count) const;
     void RemoveBlob(int index);
     float EdgeDistance(int index) const;
     void UpdateSmoothedValue(float dt);

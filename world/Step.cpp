@@ -621,26 +621,67 @@ bool StripWalk(CBlobiverse& w, int ka, float inverseStep)
     }
 }
 
+// Whether entry ka has any pair within reach on either side, with its
+// radius as it is. Most motes have none; then both walks are known to find
+// nothing, and one pass over the strips settles it.
+bool AnyPairNear(int ka)
+{
+    const float xa = sweep.x[ka], ya = sweep.y[ka], ra = sweep.r[ka];
+    const float lim = 2.0f * ra;
+    const double reachY = 2.0 * (double)ra * (1.0 + 1e-6);
+    const int sLo = StripOf((double)ya - reachY);
+    const int sHi = StripOf((double)ya + reachY);
+    for (int s = sLo; s <= sHi; ++s) {
+        const int32_t* const first = sweep.members + sweep.stripStart[s];
+        const int32_t* const end = sweep.members + sweep.stripStart[s + 1];
+        const int32_t* const mid = sweep.members + sweep.cursor[s];
+        float d2;
+        for (const int32_t* at = mid; at > first;) {
+            const int kb = *--at;
+            if (!(xa - sweep.x[kb] < lim)) break;
+            if (IsHit(kb, xa, ya, ra, d2)) return true;
+        }
+        for (const int32_t* at = mid; at < end; ++at) {
+            const int kb = *at;
+            if (kb == ka) continue;
+            if (!(sweep.x[kb] - xa < lim)) break;
+            if (IsHit(kb, xa, ya, ra, d2)) return true;
+        }
+    }
+    return false;
+}
+
 // Fills the scratch from the x list; returns the number of entries and
 // whether the strip walk applies (finite values, x never decreasing).
 int BuildSweep(CBlobiverse& w, bool& strips)
 {
     for (int i = 0; i < w.moteCount && i < CBlobiverse::MaxMotes; ++i) sweep.entryOf[i] = -1;
+    // The resort has just gathered the list: read it from there rather than
+    // along the links.
+    int ordered = 0;
+    CBlob* const* const order = w.ResortedOrder(ordered);
     int n = 0;
+    if (ordered >= 0) {
+        for (int k = 0; k < ordered; ++k)
+            if (order[k]) sweep.mote[n++] = order[k];
+    } else {
+        n = 0;
+        for (CBlob* m = sortedHead; m && n < CBlobiverse::MaxMotes; m = m->next) sweep.mote[n++] = m;
+    }
     bool finite = true;
     float yMin = 0.0f, yMax = 0.0f;
-    for (CBlob* m = sortedHead; m && n < CBlobiverse::MaxMotes; m = m->next, ++n) {
+    for (int k = 0; k < n; ++k) {
+        CBlob* const m = sweep.mote[k];
         const float x = m->position[0], y = m->position[1], r = m->radius;
-        sweep.x[n] = x;
-        sweep.y[n] = y;
-        sweep.r[n] = r;
-        sweep.mote[n] = m;
+        sweep.x[k] = x;
+        sweep.y[k] = y;
+        sweep.r[k] = r;
         const ptrdiff_t slot = m - w.motes;
-        if (slot >= 0 && slot < CBlobiverse::MaxMotes) sweep.entryOf[slot] = (int32_t)n;
+        if (slot >= 0 && slot < CBlobiverse::MaxMotes) sweep.entryOf[slot] = (int32_t)k;
         finite &= std::isfinite(x) & std::isfinite(y) & std::isfinite(r);
-        if (n > 0) finite &= !(x < sweep.x[n - 1]);
-        yMin = n == 0 || y < yMin ? y : yMin;
-        yMax = n == 0 || y > yMax ? y : yMax;
+        if (k > 0) finite &= !(x < sweep.x[k - 1]);
+        yMin = k == 0 || y < yMin ? y : yMin;
+        yMax = k == 0 || y > yMax ? y : yMax;
     }
     strips = finite && n > 0;
     if (!strips) return n;
@@ -678,7 +719,7 @@ void AbsorptionSweep(CBlobiverse& w, float h)
     for (int ka = 0; ka < n; ++ka) {
         if (sweep.mote[ka]) {
             if (strips) {
-                if (!StripWalk<-1>(w, ka, inverseStep)) StripWalk<+1>(w, ka, inverseStep);
+                if (AnyPairNear(ka) && !StripWalk<-1>(w, ka, inverseStep)) StripWalk<+1>(w, ka, inverseStep);
             } else {
                 if (!PlainWalk<-1>(w, ka, n, inverseStep)) PlainWalk<+1>(w, ka, n, inverseStep);
             }

@@ -1,5 +1,7 @@
 // Motes: the mass law, the x-sorted list, removal, predictions and copies.
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "BlobWorldFixture.h"
 
@@ -62,6 +64,57 @@ TEST_F(BlobModel, ResortRestoresOrderAfterMotion)
     w.ResortBlobs();
     EXPECT_EQ(SortedSlots(), (std::vector<int>{5, 1, 2, 3, 4, 0}));
     EXPECT_TRUE(ListIsConsistent());
+}
+
+// The resort against the insertion sort it must equal, over rounds of motion,
+// removals, insertions and lists rebuilt from outside (the resort keeps its
+// own copy of the order between calls and must notice every such change).
+TEST_F(BlobModel, ResortEqualsAnInsertionSortOfTheListRoundAfterRound)
+{
+    SRand(77);
+    for (int k = 0; k < 400; ++k) AddMote((float)(Rand() % 2000), 0, 1);
+    auto model = [&]() {
+        std::vector<CBlob*> seq;
+        for (CBlob* m = sortedHead; m; m = m->next) seq.push_back(m);
+        for (size_t k = 1; k < seq.size(); ++k) {
+            CBlob* m = seq[k];
+            size_t j = k;
+            while (j > 0 && seq[j - 1]->position[0] > m->position[0]) {
+                seq[j] = seq[j - 1];
+                --j;
+            }
+            seq[j] = m;
+        }
+        std::vector<int> slots;
+        for (CBlob* m : seq) slots.push_back(m->index);
+        return slots;
+    };
+    for (int round = 0; round < 40; ++round) {
+        for (int k = 0; k < w.moteCount; ++k)
+            if (Rand() % 4 == 0) w.motes[k].position[0] += (float)(Rand() % 201 - 100);
+        if (round % 3 == 1) w.motes[Rand() % w.moteCount].position[0] = w.motes[0].position[0];  // a tie
+        switch (round % 5) {
+        case 1:  // removals, some of them the last slot
+            for (int k = 0; k < 7; ++k) w.RemoveBlob(k == 0 ? w.moteCount - 1 : Rand() % w.moteCount);
+            break;
+        case 2:  // insertions
+            for (int k = 0; k < 5; ++k) AddMote((float)(Rand() % 2000), 0, 1);
+            break;
+        case 3: {  // the list reversed by hand, without the world's operations
+            std::vector<CBlob*> seq;
+            for (CBlob* m = sortedHead; m; m = m->next) seq.push_back(m);
+            std::swap(sortedHead, sortedTail);
+            for (CBlob* m : seq) std::swap(m->prev, m->next);
+            break;
+        }
+        default:
+            break;
+        }
+        const std::vector<int> expected = model();
+        w.ResortBlobs();
+        ASSERT_EQ(SortedSlots(), expected) << "round " << round;
+        ASSERT_TRUE(ListIsConsistent()) << "round " << round;
+    }
 }
 
 TEST_F(BlobModel, RemovingTheLastOnlyShrinks)

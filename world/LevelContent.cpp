@@ -106,7 +106,7 @@ const LevelContent kRows[] = {
 {ZoneF3C,     2, 2,     {7.5f, 0.0f, ArenaCircle, 1, 1200},   {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",        L""},                  {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(80), Carriers(2, 3, 0.65f)}, {}, 0},
 {ZoneF3C,     3, 0,     {8.0f, 0.0f, ArenaCircle, 1, 1400},   {8, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall",    L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(80), Carriers(2, 4, 0.65f)}, {}, 0},
 // Endless force zones: more suns, repulsors and carriers as levels go on.
-{ZoneF4A,     1, 0,     {6.0f, 0.4f, ArenaCircle, 1,  -1},    {8, kBigSun,  0, kEndless, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(2, 1.5f, 0.92f)},                 {1, 3, 8}, 0},
+{ZoneF4A,     1, 0,     {6.0f, 0.4f, ArenaCircle, 1, 1500},    {8, kBigSun,  0, kEndless, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(2, 1.5f, 0.92f)},                 {1, 3, 8}, 0},
 {ZoneF4B,     1, 0,     {5.0f, 0.3f, ArenaCircle, 0,  -1},    {9, kBigSun,  0, kEndless, L"Tip_WarpedForce",      L""},                  {0.55f, 0},    {30, 0.01f,  1.4f, 0,    0, 0, 15}, {20, 2.5f, 0},      {FreeSun(20), Repulsors(2, 1.2f, 0)},             {1, 2, 6}, 0},
 {ZoneF4C,     1, 0,     {7.0f, 0.3f, ArenaCircle, 1, 1500},    {8, kBigSun,  0, kEndless, L"Tip_Epicycles",        L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(80), Carriers(1, 3, 0.65f)},                  {1, 3, 4}, 0},
 

@@ -255,7 +255,7 @@ void CBlobiverse::InitLevelBlob(int slot)
             const float angle = RandomRange(0.0f, kTwoPi);
             // A heavier mote on the player's own orbit would catch it up
             // sooner or later: keep it off that lane.
-            if (row->motes.lookAhead > 0.0f && mote.mass > player.mass)
+            if (row->motes.lookAhead > 0.0f && mote.mass > 0.5f * player.mass)
             {
                 const float lane = 2.5f * (player.radius + mote.radius);
                 const float own = std::hypot(player.position[0] - centre.position[0],

@@ -3,6 +3,9 @@
 // replaced by a recorder.
 #include "app/GameState.h"
 #include "app/Lifecycle.h"
+#include "ui/MainMenu.h"
+#include "ui/SplashScreen.h"
+#include "world/Blobiverse.h"
 
 #include "TempUserFolder.h"
 
@@ -116,6 +119,40 @@ TEST_F(GameTickTest, FrameRateEstimate)
     EXPECT_NEAR(gs->smoothedFps, 80.0f, 0.01f);
     // Every step gets the inverse of the estimate.
     EXPECT_FLOAT_EQ(hooks.steps.back(), 1.0f / gs->smoothedFps);
+}
+
+// While the splash shows, input is not live and the world runs at half the
+// fade factor; when it ends the zone map, its control set and the cursor
+// take over within the same tick, before the world step.
+TEST_F(GameTickTest, SplashHoldsInputThenHandsOverToTheZoneMap)
+{
+    CGameState* gs = GetGameState();
+    gs->startupCountdown = 0;
+    BuildZoneMap(GetMainMenu());
+    GetZonePage()->Show();
+    GetMainMenu()->Activate();
+    cursorShown = true;
+    cursorWanted = false;
+    theSplash = new CSplashScreen;
+    TheBlobiverse.runSpeed = 0.0f;
+
+    EXPECT_EQ(Tick(16.0f).at(6), "world");   // not live
+    EXPECT_EQ(gs->inputLive, 0);
+    EXPECT_FLOAT_EQ(TheBlobiverse.runSpeed, 0.5f * theSplash->GetFadeFactor());
+    EXPECT_FALSE(GetZonePage()->IsShown());
+    EXPECT_FALSE(GetMainMenu()->IsActive());
+
+    theSplash->RequestSkip();
+    Calls last;
+    for (int i = 0; i < 1000 && theSplash; ++i)
+        last = Tick(16.0f);
+    ASSERT_EQ(theSplash, nullptr);
+    EXPECT_EQ(last.at(6), "world(live)");
+    EXPECT_EQ(gs->inputLive, 1);
+    EXPECT_TRUE(GetZonePage()->IsShown());
+    EXPECT_TRUE(GetMainMenu()->IsActive());
+    EXPECT_TRUE(cursorWanted);
+    TheBlobiverse.runSpeed = 1.0f;
 }
 
 }  // namespace

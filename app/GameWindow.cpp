@@ -226,8 +226,8 @@ void RunFrameLoop(GameWindow& w)
             WaitForFrameEnd(waitStamp);
             CFrameStats::Get().EndFrame();
             FrameStartStamp() = CHiResTimer::GetTicks();
-            if (device)
-                device->Present(int(elapsed), 16);
+            if (device)   // a failed counter can make elapsed any float: keep the int conversion defined
+                device->Present(elapsed > 0.0f && elapsed < 1e6f ? int(elapsed) : 0, 16);
             if (g_quitSeen)
                 return;
         }

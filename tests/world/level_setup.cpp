@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/Maths.h"
+#include "core/Random.h"
 #include "particles/ParticleSystem.h"
 #include "world/LevelContent.h"
 
@@ -356,4 +358,44 @@ TEST_F(LevelTest, PopulationDrawsAreBounded)
     for (const CBlob* m = sortedHead; m; m = m->next)
         ++listed;
     EXPECT_EQ(listed, 3);
+}
+
+// A mote placed by distance and angle draws them in that order (the draw
+// sequence fixes the layout, so it must not depend on the compiler's order
+// of evaluating arguments). Replays the stream: the reset's look variation
+// (4), position (2), velocity (2), mass, then distance and angle.
+TEST_F(LevelTest, PolarPlacementDrawsDistanceThenAngle)
+{
+    for (int level : {2, 3})
+    {
+        SCOPED_TRACE(testing::Message() << "F1-" << level);
+        Begin(ZoneF1, level);
+        const float playerMass = w.motes[0].mass;
+        const CBlob& centre = w.motes[1];
+        SRand(4321);
+        for (int k = 0; k < 8; ++k)
+            Rand();
+        float distance, mass;
+        if (level == 2)
+        {
+            mass = RandomPowerLaw(0.01f * playerMass, w.startMass, -1.0f);
+            const float radius = std::sqrt(mass / 3.14159f);
+            distance = RandomPowerLaw(0.0f, arenaBounds.maxY - radius, 1.0f);
+        }
+        else
+        {
+            distance = RandomRange(1.5f * centre.radius, 0.9f * arenaBounds.maxY);
+        }
+        const float angle = RandomRange(0.0f, 6.28318f);
+
+        SRand(4321);
+        w.InitLevelBlob(2);
+        const CBlob& m = w.motes[2];
+        EXPECT_NEAR(m.position[0], std::cos(angle) * distance, 0.01f);
+        EXPECT_NEAR(m.position[1], std::sin(angle) * distance, 0.01f);
+        if (level == 2)
+        {
+            EXPECT_NEAR(m.mass, mass, 0.01f);
+        }
+    }
 }

@@ -263,13 +263,7 @@ void GLBlobRenderer::DrawCursor(float x, float y, float size) {
     worldBatcher->SelectBatchIn(CAssetStore::Get()->GetTexture(0), RB_SRC_ALPHA, RB_ONE_MINUS_SRC_ALPHA, 48);
     worldBatcher->SetColor(1.0f, 1.0f, 1.0f, alpha);
     worldBatcher->AddRect(xs, ys);
-    QuadBatch* cur = worldBatcher->GetCurrentBatch();
-    if (cur && cur->count > 0) {
-        EnableTexturing();
-        CBatcher::DrawBatch(this, cur);
-        DisableTexturing();
-        cur->count = 0;
-    }
+    worldBatcher->FlushCurrentBatch(this);  // drawn at once
 }
 
 CSmartPtr<CCamera> GLBlobRenderer::CreateCamera() {

@@ -392,13 +392,7 @@ void IBlobRenderer::DrawLevelVignette(float x, float y, float halfW, float halfH
     b->SelectBatchIn(AssetTexture(kTexWhiteBlob), RB_ZERO, RB_SRC_ALPHA, 48);
     b->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     AddVignetteQuad(b, AssetTexture(kTexWhiteBlob), x, y, halfW, halfH, zoom);
-    QuadBatch* cur = b->GetCurrentBatch();
-    if (cur && cur->count > 0) {
-        EnableTexturing();
-        CBatcher::DrawBatch(this, cur);
-        DisableTexturing();
-        cur->count = 0;
-    }
+    b->FlushCurrentBatch(this);  // drawn at once
 }
 
 void IBlobRenderer::DrawScreenVignette() {
@@ -411,13 +405,7 @@ void IBlobRenderer::DrawScreenVignette() {
     b->SetColor(0.0f, 0.0f, 0.0f, 1.0f);
     AddVignetteQuad(b, AssetTexture(kTexWhiteBlob), W / 2.0f, H / 2.0f, W * cv_vignetteXRad.GetFloat(),
                     H * cv_vignetteYRad.GetFloat(), 1.0f);
-    QuadBatch* cur = b->GetCurrentBatch();
-    if (cur && cur->count > 0) {
-        EnableTexturing();
-        CBatcher::DrawBatch(this, cur);
-        DisableTexturing();
-        cur->count = 0;
-    }
+    b->FlushCurrentBatch(this);  // drawn at once
     End2D();
 }
 

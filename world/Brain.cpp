@@ -152,6 +152,17 @@ void CBlobBrain::RankCandidates(float horizon, bool viaBounce)
     const CBlob& o = Own();
     const float m = o.mass;
     const float E = Thrust(o);
+    // A target's score can be bounded before its thrust time is searched:
+    // with M, m > 0, E > 0 and w5 >= 0 the mass-ratio term is at most
+    // max(M, m) / t in size, and the time found is never before the earliest
+    // intercept A. When w5 is 0 or not a whole number and w1 >= 0, a positive
+    // score needs M >= C (else the power is not a number or the term is
+    // negative), so M / t bounds it. A target whose bound cannot reach the
+    // list is skipped; the search has no side effects, so the ranking comes
+    // out the same.
+    const float w5 = tuning->w5;
+    const bool boundable = m > 0.0f && E > 0.0f && w5 >= 0.0f;
+    const bool tight = (w5 == 0.0f || std::floor(w5) != w5) && tuning->w1 >= 0.0f;
     for (int j = 0; j < moteCount; ++j) {
         if (j == ownIndex) continue;
         const CBlob& t = motes[j];
@@ -165,6 +176,14 @@ void CBlobBrain::RankCandidates(float horizon, bool viaBounce)
         if (A > u) continue;
         float B = roots == 2 ? latest : 20.0f * A;
         B = std::fmin(B, u);
+        if (boundable && A > 0.0f) {
+            float bound = (tight ? t.mass : std::fmax(t.mass, m)) / A;
+            if (t.computerControlled) bound *= std::fabs(tuning->w1);
+            bound *= 1.001f;  // a margin over the rounding of the score
+            const float needed = candidateCount < MaxCandidates ? 0.1f
+                                 : std::fmax(0.1f, candidates[MaxCandidates - 1].score);
+            if (bound < needed) continue;
+        }
         const float time = FindBestThrustTime(j, A, B);
         float dvx, dvy;
         const float dv = InterceptSpeed(t, o, time, dvx, dvy);

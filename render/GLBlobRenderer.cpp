@@ -235,11 +235,30 @@ void GLBlobRenderer::BeginWorld() {
     float radius = 0.0f;
     if (cv_levelVignette.GetInt() != 0 && FirstWallIsCircle(&radius) && worldBatcher) {
         // The arena disc stands on a square of background colour on black.
-        const float half = radius * cv_levelVignetteRad.GetFloat();
+        // The square is opaque and unrotated in the view just set, so it is
+        // cleared into its pixels rather than blended over the view: the
+        // pixels whose centres lie inside it, in the colour the batcher packs
+        // for it. Its batch is still selected, so the batch order is as if
+        // it had been drawn through it.
         worldBatcher->SelectBatchIn(nullptr, RB_SRC_ALPHA, RB_ONE_MINUS_SRC_ALPHA, 48);
-        worldBatcher->SetColorRGBA(kBackgroundColor);
-        worldBatcher->AddRotatedRect(0.0f, 0.0f, half, half, 0.0f);
-        worldBatcher->FlushCurrentBatch(this);
+        const float half = radius * cv_levelVignetteRad.GetFloat();
+        int W = 0, H = 0;
+        GetViewSize(W, H);
+        const float spanX = viewRight - viewLeft, spanY = viewTop - viewBottom;
+        if (!(spanX > 0.0f) || !(spanY > 0.0f) || W <= 0 || H <= 0) return;
+        auto pixel = [](float edge, int size) {
+            const float p = std::ceil(edge - 0.5f);
+            return !(p > 0.0f) ? 0 : (p > size ? size : static_cast<int>(p));
+        };
+        const int x0 = pixel((-half - viewLeft) * W / spanX, W), x1 = pixel((half - viewLeft) * W / spanX, W);
+        const int y0 = pixel((-half - viewBottom) * H / spanY, H), y1 = pixel((half - viewBottom) * H / spanY, H);
+        if (x1 <= x0 || y1 <= y0) return;
+        const RGBAColor c = UnpackColorRGBA(PackColorRGBA(kBackgroundColor));
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
     }
 }
 

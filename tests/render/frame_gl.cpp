@@ -9,6 +9,7 @@
 
 #include "GLFixture.h"
 #include "app/GameState.h"
+#include "core/ConsoleVars.h"
 #include "render/AssetStore.h"
 #include "render/Batcher.h"
 #include "render/Texture.h"
@@ -229,5 +230,48 @@ TEST_F(FrameGL, VignettesLeaveTheOpaqueCentreOutWithoutChangingThePicture) {
         }
         EXPECT_LE(worst, 2) << "screen " << c.screen << " zoom " << c.zoom;
         EXPECT_GT(darkened, 1000) << "the vignette shows";
+    }
+}
+
+// Around a round arena the world pass starts with a square of background
+// colour on black: cleared into its pixels, it must be the quad's picture.
+TEST_F(FrameGL, ArenaSquareIsTheBackgroundQuadPixelForPixel) {
+    world->ClearWalls();
+    world->AddWall(new Circle(0.0f, 0.0f, 100.0f));
+    const int W = device->GetViewWidth(), H = device->GetViewHeight();
+    struct Case {
+        float left, bottom, zoom;
+    };
+    // Inside the view, cut by its edges, and covering all of it.
+    const Case cases[] = {{-400.3f, -300.7f, 1.0f}, {-60.25f, -500.5f, 1.5f}, {-50.0f, -40.0f, 3.0f}};
+    for (const Case& c : cases) {
+        renderer->viewLeft = c.left;
+        renderer->viewRight = c.left + W / c.zoom;
+        renderer->viewBottom = c.bottom;
+        renderer->viewTop = c.bottom + H / c.zoom;
+        renderer->SetOrtho(renderer->viewLeft, renderer->viewRight, renderer->viewBottom, renderer->viewTop, -1.0f,
+                           1.0f);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->BeginWorld();
+        glFinish();
+        const std::vector<unsigned char> cleared = ReadView(W, H);
+        // Its batch exists as if the square had gone through it.
+        EXPECT_EQ(renderer->GetWorldBatcher()->GetCurrentBatch()->texture, nullptr);
+
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        CBatcher* b = renderer->GetWorldBatcher();
+        const float half = 100.0f * cv_levelVignetteRad.GetFloat();
+        b->SelectBatchIn(nullptr, RB_SRC_ALPHA, RB_ONE_MINUS_SRC_ALPHA, 48);
+        b->SetColorRGBA(IBlobRenderer::kBackgroundColor);
+        b->AddRotatedRect(0.0f, 0.0f, half, half, 0.0f);
+        b->FlushCurrentBatch(renderer.get());
+        glFinish();
+        const std::vector<unsigned char> quad = ReadView(W, H);
+        EXPECT_TRUE(cleared == quad) << c.left << ", " << c.bottom << " x " << c.zoom;
+        long background = 0;
+        for (size_t i = 0; i + 3 < quad.size(); i += 4) background += quad[i + 2] == 33;
+        EXPECT_GT(background, 1000);
     }
 }

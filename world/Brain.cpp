@@ -304,7 +304,12 @@ bool CBlobBrain::IsMoveThreatened(const ThrustCandidate& c, bool withBounce)
     if (run) {
         const float reach = tuning->w6 * o.radius;
         const float heavy = (1.0f - c.fraction) * o.mass;
-        for (int j = 0; j < moteCount && !threatened; ++j) {
+        // Within a plan the candidates look at the motes of at least the
+        // lightest heavy mass among them only; the list keeps index order.
+        const bool listed = heavyList.active && !(heavy < heavyList.floor);
+        const int n = listed ? heavyList.count : moteCount;
+        for (int k = 0; k < n && !threatened; ++k) {
+            const int j = listed ? heavyList.index[k] : k;
             if (j == ownIndex) continue;
             const CBlob& t = motes[j];
             if (!(t.mass >= heavy)) continue;
@@ -319,6 +324,36 @@ bool CBlobBrain::IsMoveThreatened(const ThrustCandidate& c, bool withBounce)
     o.velocity[1] -= c.dvy;
     return threatened;
 }
+
+// The motes the threat tests of one plan's candidates can meet: those of at
+// least the lightest heavy mass over the candidates, in index order. Built
+// before the candidates are tested and dropped when the plan ends.
+CBlobBrain::HeavyListScope::HeavyListScope(CBlobBrain& b) : brain(b)
+{
+    HeavyList& list = b.heavyList;
+    list.active = false;
+    if (b.candidateCount == 0) return;
+    const float m = b.Own().mass;
+    bool any = false;
+    float floor = 0.0f;
+    for (int k = 0; k < b.candidateCount; ++k) {
+        const float heavy = (1.0f - b.candidates[k].fraction) * m;
+        if (heavy != heavy) continue;  // not a number: that test meets nothing anyway
+        floor = !any || heavy < floor ? heavy : floor;
+        any = true;
+    }
+    if (!any) return;
+    list.count = 0;
+    for (int j = 0; j < b.moteCount && j < HeavyList::Capacity; ++j)
+        if (b.motes[j].mass >= floor) list.index[list.count++] = j;
+    if (b.moteCount > HeavyList::Capacity) return;
+    list.floor = floor;
+    list.active = true;
+}
+
+CBlobBrain::HeavyListScope::~HeavyListScope() { brain.heavyList.active = false; }
+
+CBlobBrain::HeavyList CBlobBrain::heavyList;
 
 void CBlobBrain::Think(BrainThrust& thrust, float h)
 {
@@ -423,6 +458,7 @@ void CBlobBrain::Think(BrainThrust& thrust, float h)
     }
 
     // 8. The best candidate that is safe with and without the bounce.
+    HeavyListScope heavyScope(*this);
     for (int k = 0; k < candidateCount; ++k) {
         ThrustCandidate& c = candidates[k];
         if (w.w3 * preyScore >= c.score) break;

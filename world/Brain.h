@@ -101,4 +101,20 @@ public:
 private:
     CBlob& Own() const;
     float saved[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+    // The motes of at least `floor` mass, in index order, for the threat
+    // tests of one plan (shared: one plan runs at a time).
+    struct HeavyList {
+        static constexpr int Capacity = 3000;
+        bool active = false;
+        float floor = 0.0f;
+        int count = 0;
+        int32_t index[Capacity];
+    };
+    static HeavyList heavyList;
+    struct HeavyListScope {
+        explicit HeavyListScope(CBlobBrain& b);
+        ~HeavyListScope();
+        CBlobBrain& brain;
+    };
 };

@@ -7,6 +7,7 @@
 #include "world/Brain.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/Maths.h"
 #include "world/Blob.h"
@@ -216,7 +217,10 @@ bool CBlobBrain::FindFirstThreat(float& time, int& index, bool withTrial) const
     bool found = false;
     float best = 1e30f;
     int bestIndex = -1;
-    for (int j = 0; j < moteCount; ++j) {
+    const bool listed = heavyList.active && !(o.mass < heavyList.floor);
+    const int n = listed ? heavyList.count : moteCount;
+    for (int k = 0; k < n; ++k) {
+        const int j = listed ? heavyList.index[k] : k;
         if (j == ownIndex) continue;
         const CBlob& t = motes[j];
         if (!(t.mass >= o.mass)) continue;
@@ -325,30 +329,41 @@ bool CBlobBrain::IsMoveThreatened(const ThrustCandidate& c, bool withBounce)
     return threatened;
 }
 
-// The motes the threat tests of one plan's candidates can meet: those of at
-// least the lightest heavy mass over the candidates, in index order. Built
-// before the candidates are tested and dropped when the plan ends.
-CBlobBrain::HeavyListScope::HeavyListScope(CBlobBrain& b) : brain(b)
+// The motes the threat tests of one plan can meet: those of at least a floor
+// mass, in index order. A plan lists the motes at least as heavy as its own
+// mote for the threats, then lowers the floor to the lightest heavy mass of
+// its candidates before testing them; the list is dropped when the plan ends.
+CBlobBrain::HeavyListScope::HeavyListScope(CBlobBrain& b, float floor) : brain(b)
 {
-    HeavyList& list = b.heavyList;
+    b.heavyList.active = false;
+    Lower(floor);
+}
+
+void CBlobBrain::HeavyListScope::Lower(float floor)
+{
+    HeavyList& list = brain.heavyList;
+    if (floor != floor) return;  // not a number: such a test meets nothing anyway
+    if (list.active && !(floor < list.floor)) return;  // the list already covers it
     list.active = false;
-    if (b.candidateCount == 0) return;
-    const float m = b.Own().mass;
-    bool any = false;
-    float floor = 0.0f;
-    for (int k = 0; k < b.candidateCount; ++k) {
-        const float heavy = (1.0f - b.candidates[k].fraction) * m;
-        if (heavy != heavy) continue;  // not a number: that test meets nothing anyway
-        floor = !any || heavy < floor ? heavy : floor;
-        any = true;
-    }
-    if (!any) return;
+    if (brain.moteCount > HeavyList::Capacity) return;
     list.count = 0;
-    for (int j = 0; j < b.moteCount && j < HeavyList::Capacity; ++j)
-        if (b.motes[j].mass >= floor) list.index[list.count++] = j;
-    if (b.moteCount > HeavyList::Capacity) return;
+    for (int j = 0; j < brain.moteCount; ++j)
+        if (brain.motes[j].mass >= floor) list.index[list.count++] = j;
     list.floor = floor;
     list.active = true;
+}
+
+// The lightest heavy mass over the candidates (NaN when none has one).
+float CBlobBrain::LightestHeavy() const
+{
+    const float m = Own().mass;
+    float floor = std::numeric_limits<float>::quiet_NaN();
+    for (int k = 0; k < candidateCount; ++k) {
+        const float heavy = (1.0f - candidates[k].fraction) * m;
+        if (heavy != heavy) continue;
+        floor = floor != floor || heavy < floor ? heavy : floor;
+    }
+    return floor;
 }
 
 CBlobBrain::HeavyListScope::~HeavyListScope() { brain.heavyList.active = false; }
@@ -378,6 +393,7 @@ void CBlobBrain::Think(BrainThrust& thrust, float h)
     }
     // 3.
     nextThinkTime = gameClock + RandomThinkInterval();
+    HeavyListScope heavyScope(*this, o.mass);
     WallPrediction wall;
     const float ownWall = o.TimeToWall(wall);
     const bool meetsWall = ownWall < 1e30f;
@@ -388,7 +404,10 @@ void CBlobBrain::Think(BrainThrust& thrust, float h)
     {
         const float reach = w.w6 * o.radius;
         float bestGap = 1e30f;
-        for (int j = 0; j < moteCount; ++j) {
+        const bool listed = heavyList.active && !(o.mass < heavyList.floor);
+        const int n = listed ? heavyList.count : moteCount;
+        for (int k = 0; k < n; ++k) {
+            const int j = listed ? heavyList.index[k] : k;
             if (j == ownIndex) continue;
             const CBlob& t = motes[j];
             if (!(t.mass >= o.mass)) continue;
@@ -458,7 +477,7 @@ void CBlobBrain::Think(BrainThrust& thrust, float h)
     }
 
     // 8. The best candidate that is safe with and without the bounce.
-    HeavyListScope heavyScope(*this);
+    heavyScope.Lower(LightestHeavy());
     for (int k = 0; k < candidateCount; ++k) {
         ThrustCandidate& c = candidates[k];
         if (w.w3 * preyScore >= c.score) break;

@@ -113,8 +113,10 @@ private:
     };
     static HeavyList heavyList;
     struct HeavyListScope {
-        explicit HeavyListScope(CBlobBrain& b);
+        HeavyListScope(CBlobBrain& b, float floor);
         ~HeavyListScope();
+        void Lower(float floor);
         CBlobBrain& brain;
     };
+    float LightestHeavy() const;
 };

@@ -395,6 +395,7 @@ void CBlobiverse::SetUpLevel()
         forceExponent = row->forces.exponent;
         playerTrail = row->forces.trail;
         inflowOn = row->motes.inflow;
+        startSpeedBound = row->motes.speedBound;
         if (row->motes.lookAhead > 0.0f)
             lookAheadTime = row->motes.lookAhead;
         for (const ContentSpecials& group : row->specials)

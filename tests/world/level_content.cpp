@@ -3,6 +3,8 @@
 // the world starts moving.
 #include "level_fixture.h"
 
+#include <cmath>
+
 #include "world/LevelContent.h"
 #include "world/ScriptSequence.h"
 
@@ -53,5 +55,30 @@ TEST_F(LevelTest, IdlePlayerSurvivesTheStartOfEveryAuthoredLevel)
             EXPECT_FALSE(w.playerDead);
             EXPECT_FALSE(w.levelOver);
         }
+    }
+}
+
+// The start speeds of a row's inert motes stay within the row's bound.
+TEST_F(LevelTest, InertMotesStartWithinTheirRowsSpeedBound)
+{
+    int count = 0;
+    const LevelContent* rows = LevelContentRows(count);
+    for (int k = 0; k < count; ++k)
+    {
+        const LevelContent& row = rows[k];
+        if (row.playerOnly || row.arena.kind != ArenaBox || row.motes.inflow)
+            continue;
+        SCOPED_TRACE(testing::Message() << GetZoneInfo(row.zone).code << "-" << row.firstLevel);
+        Begin(row.zone, row.firstLevel);
+        float fastest = 0.0f;
+        for (int i = 1; i < w.moteCount; ++i)
+        {
+            const CBlob& m = w.motes[i];
+            if (m.attractor || m.carrier || m.repulsor || m.computerControlled)
+                continue;
+            fastest = std::fmax(fastest, std::fmax(std::fabs(m.velocity[0]), std::fabs(m.velocity[1])));
+        }
+        EXPECT_LE(fastest, row.motes.speedBound);
+        EXPECT_GT(fastest, 0.5f * row.motes.speedBound);
     }
 }

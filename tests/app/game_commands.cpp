@@ -10,7 +10,7 @@
 #include "core/Log.h"
 #include "platform/Events.h"
 #include "render/IBlobRenderer.h"
-#include "render/RecordingRenderer.h"
+#include "tests/support/RecordingRenderer.h"
 #include "world/Blobiverse.h"
 
 #include "TempUserFolder.h"

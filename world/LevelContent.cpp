@@ -117,7 +117,7 @@ const LevelContent kRows[] = {
 // Deadly ecosystems: many heavier hunters.
 {ZoneS3,      1, 1,     {4.2f, 0.0f, ArenaBox,    0,  -1},    {10, kSpecial,0, kBrains,  L"Tip_BrainsHunt",       L""},                  {0.6f, 0},     {30, 0.01f,  1.2f, 0,    0, 0, 15}, kPlain,             {Brains(1, 3, 1.5f), Brains(4, 2, 1.6f)}, {}, 0},
 {ZoneS3,      2, 2,     {4.5f, 0.0f, ArenaBox,    0,  -1},    {10, kBig,    0, kBiggest, L"Tip_Patience",         L""},                  {0.6f, 0},     {30, 0.01f,  1.4f, 0,    0, 0, 15}, kPlain,             {Brains(1, 3, 2.0f), Brains(2, 2, 1.8f), Brains(4, 2, 2.0f)}, {}, 0},
-{ZoneS3,      3, 0,     {4.8f, 0.0f, ArenaBox,    0,  -1},    {10, kSpecial,1, kBrains,  L"Tip_BrainsHunt",       L""},                  {0.6f, 0},     {30, 0.01f,  1.4f, 0,    0, 0, 15}, kPlain,             {Brains(1, 4, 1.8f), Brains(3, 3, 1.6f), Brains(4, 2, 2.2f)}, {}, 0},
+{ZoneS3,      3, 0,     {4.8f, 0.0f, ArenaBox,    0,  -1},    {10, kSpecial,1, kBrains,  L"Tip_BrainsHunt",       L""},                  {0.6f, 0},     {30, 0.01f,  1.4f, 0,    0, 0, 15}, kPlain,             {Brains(1, 3, 1.8f), Brains(3, 3, 1.6f), Brains(4, 2, 2.2f)}, {}, 0},
 // Endless smart zone: one more hunter every two levels.
 {ZoneS4,      1, 0,     {4.5f, 0.3f, ArenaBox,    0,  -1},    {11, kSpecial,0, kEndless, L"Tip_BrainsHunt",       L""},                  {0.6f, 0},     {20, 0.01f,  1.4f, 0,    0, 0, 15}, kPlain,             {Brains(1, 3, 1.8f), Brains(4, 2, 2.0f), Brains(2, 2, 1.6f)}, {0, 2, 10}, 0},
 

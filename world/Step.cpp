@@ -164,11 +164,27 @@ void PlanBrains(CBlobiverse& w, float h, StepTally& tally)
     }
 }
 
-// --- Phase 8 ------------------------------------------------------------------
+// --- Phase 8 -----------------------------------------------------------------
+// The pairs run over a packed copy of positions, masses, kinds and forces:
+// each source walks every mote, and the motes' own records are large. The
+// arithmetic and the order in which forces add up are the plain loop's.
+struct ForceScratch {
+    float x[CBlobiverse::MaxMotes];
+    float y[CBlobiverse::MaxMotes];
+    float mass[CBlobiverse::MaxMotes];
+    float fx[CBlobiverse::MaxMotes];
+    float fy[CBlobiverse::MaxMotes];
+    uint8_t attractor[CBlobiverse::MaxMotes];
+    uint8_t special[CBlobiverse::MaxMotes];  // attractor or repulsor
+};
+ForceScratch forcePack;
+
 void ApplyForces(CBlobiverse& w, StepTally& tally)
 {
     const float G = w.gravityConstant;
-    for (int i = 0; i < w.moteCount; ++i) {
+    const int n = w.moteCount < CBlobiverse::MaxMotes ? w.moteCount : CBlobiverse::MaxMotes;
+    bool packed = false;
+    for (int i = 0; i < n; ++i) {
         CBlob& a = w.motes[i];
         float t;
         if (a.attractor) {
@@ -186,25 +202,45 @@ void ApplyForces(CBlobiverse& w, StepTally& tally)
         } else {
             continue;
         }
-        for (int j = 0; j < w.moteCount; ++j) {
+        ForceScratch& f = forcePack;
+        if (!packed) {
+            for (int j = 0; j < n; ++j) {
+                const CBlob& b = w.motes[j];
+                f.x[j] = b.position[0];
+                f.y[j] = b.position[1];
+                f.mass[j] = b.mass;
+                f.fx[j] = b.force[0];
+                f.fy[j] = b.force[1];
+                f.attractor[j] = b.attractor;
+                f.special[j] = b.attractor || b.repulsor;
+            }
+            packed = true;
+        }
+        const float xi = f.x[i], yi = f.y[i];
+        const float exponent = w.forceExponent;
+        for (int j = 0; j < n; ++j) {
             if (j == i) continue;
-            CBlob& b = w.motes[j];
-            if (b.attractor && j < i) continue;
-            float dx = b.position[0] - a.position[0];
-            float dy = b.position[1] - a.position[1];
+            if (f.attractor[j] && j < i) continue;
+            float dx = f.x[j] - xi;
+            float dy = f.y[j] - yi;
             float r = std::sqrt(dx * dx + dy * dy);
             if (!(r > 0.0f)) continue;  // coincident centres have no direction
-            float F = b.mass * t / std::pow(r, w.forceExponent);
+            float F = f.mass[j] * t / std::pow(r, exponent);
             float px = F * dx / r, py = F * dy / r;
-            if (b.attractor || b.repulsor) {
+            if (f.special[j]) {
                 px = -px;
                 py = -py;
             }
-            a.force[0] += px;
-            a.force[1] += py;
-            b.force[0] -= px;
-            b.force[1] -= py;
+            f.fx[i] += px;
+            f.fy[i] += py;
+            f.fx[j] -= px;
+            f.fy[j] -= py;
         }
+    }
+    if (!packed) return;
+    for (int j = 0; j < n; ++j) {
+        w.motes[j].force[0] = forcePack.fx[j];
+        w.motes[j].force[1] = forcePack.fy[j];
     }
 }
 

@@ -140,23 +140,18 @@ bool CString::FormatC(const wchar_t* format, ...) {
     return ok;
 }
 
-std::string CString::ToUTF8() const {
+static std::string ToNarrow(int length, int codePage, const wchar_t* text) {
     int bytes = 0;
-    char* s = WideToMultiByteString(m_length, CP_UTF8_CODEPAGE, m_buffer, &bytes);
+    char* s = WideToMultiByteString(length, codePage, text, &bytes);
     std::string r;
     if (s) r.assign(s, bytes);
     delete[] s;
     return r;
 }
 
-std::string CString::ToANSI() const {
-    int bytes = 0;
-    char* s = WideToMultiByteString(m_length, CP_ANSI_CODEPAGE, m_buffer, &bytes);
-    std::string r;
-    if (s) r.assign(s, bytes);
-    delete[] s;
-    return r;
-}
+std::string CString::ToUTF8() const { return ToNarrow(m_length, CP_UTF8_CODEPAGE, m_buffer); }
+
+std::string CString::ToANSI() const { return ToNarrow(m_length, CP_ANSI_CODEPAGE, m_buffer); }
 
 CString CString::FromUTF8(const char* text, int byteCount) {
     CString r;

@@ -11,16 +11,6 @@
 
 namespace {
 
-int QuadsIn(CBatcher* b, Texture* t)
-{
-    int n = 0;
-    for (int list : {CBatcher::kNormalList, CBatcher::kAdditiveList})
-        for (const QuadBatch* q : b->GetList(list))
-            if (q->texture == t)
-                n += q->count / 4;
-    return n;
-}
-
 struct RendererFixture : ::testing::Test {
     FakeRenderer r;
     Texture tex, tex2;

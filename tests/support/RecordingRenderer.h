@@ -301,3 +301,14 @@ public:
         captureText = true;
     }
 };
+
+// The number of quads a batcher holds for one texture, over both lists.
+inline int QuadsIn(CBatcher* b, Texture* t)
+{
+    int n = 0;
+    for (int list : {CBatcher::kNormalList, CBatcher::kAdditiveList})
+        for (const QuadBatch* q : b->GetList(list))
+            if (q->texture == t)
+                n += q->count / 4;
+    return n;
+}

@@ -1,8 +1,10 @@
 // Speed of the world step on populated levels, and of population itself.
 //
-// Step: an ambient level (inert motes) and a force level (a sun, fixed suns
-// on a ring and eight computer-controlled motes) cut down to 500, 1000 and
-// 3000 motes. Goals on the reference machine: 3000 motes under 0.25 ms a
+// Step: an ambient level (inert motes), a force level (fixed suns on a ring
+// and eight computer-controlled motes; it holds about 1500 motes, so its 3000
+// case runs at that) and a far warped-force level that holds nearly 3000
+// (free suns under a force law other than the square), each cut down to 500,
+// 1000 and 3000 motes. The "motes" counter says how many were stepped. Goals on the reference machine: 3000 motes under 0.25 ms a
 // step and at most 3.5 times the cost of 1000; populating 3000 motes under
 // 100 ms.
 #include <benchmark/benchmark.h>
@@ -20,6 +22,8 @@ const int kAmbientZone = ZoneA3A;  // level 3: the arena holds 3000 motes (its i
 const int kAmbientLevel = 3;
 const int kForceZone = ZoneF4A;    // an endless force level of 3000 motes
 const int kForceLevel = 5;
+const int kWarpedZone = ZoneF4B;   // far enough on for nearly 3000 motes
+const int kWarpedLevel = 100;
 
 void UseScratchFolder()
 {
@@ -82,6 +86,7 @@ void StepLevel(benchmark::State& state, int zone, int level, bool brains)
 
 void BM_StepAmbient(benchmark::State& state) { StepLevel(state, kAmbientZone, kAmbientLevel, false); }
 void BM_StepForce(benchmark::State& state) { StepLevel(state, kForceZone, kForceLevel, true); }
+void BM_StepWarpedForce(benchmark::State& state) { StepLevel(state, kWarpedZone, kWarpedLevel, true); }
 
 void BM_Populate3000(benchmark::State& state)
 {
@@ -104,4 +109,5 @@ void BM_Populate3000(benchmark::State& state)
 
 BENCHMARK(BM_StepAmbient)->Arg(500)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepForce)->Arg(500)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepWarpedForce)->Arg(500)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Populate3000)->Unit(benchmark::kMillisecond);

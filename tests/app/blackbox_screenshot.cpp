@@ -1,9 +1,10 @@
 // The real program under Xvfb takes a screenshot of a level through its
 // "screenshot" command; the file is read back with the game's own TGA reader
 // and held against what a reviewer can state from the camera: the image has
-// the view's size, it is not blank, the player's mote sits at the centre of
-// the view, and the arena's walls lie where the world's arena and the
-// renderer's zoom put them, with nothing bright far outside them.
+// the view's size, it is not blank, the player's mote sits where the camera
+// puts it (the centre of the view unless the arena holds the view back), and
+// the arena's walls lie where the world's arena and the renderer's zoom put
+// them, with no such line inside them or far outside.
 //
 // The game's entry runs in a child of this test with a tick hook that waits
 // for a settled frame (the world faded in, the zoom at rest, the pointer
@@ -26,6 +27,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 using namespace gametest;
 
@@ -54,9 +58,17 @@ struct CameraNote
 class ShotTrigger : public TickHooks
 {
 public:
-    ShotTrigger(std::string path, int zone, int level) : path(std::move(path)), zone(zone), level(level) {}
+    ShotTrigger(std::string path, int zone, int level, int attempt)
+        : path(std::move(path)), zone(zone), level(level), attempt(attempt) {}
     void RunCommands() override
     {
+        // Later attempts open differently: the level is restarted through
+        // its command until the wanted attempt runs.
+        if (InLevel() && TheBlobiverse.attemptCount < attempt && restarted != TheBlobiverse.attemptCount)
+        {
+            restarted = TheBlobiverse.attemptCount;
+            GetCommandController()->AddText(L"restartLevel\n");
+        }
         if (!queued && Settled())
         {
             IBlobRenderer* renderer = GetBlobRenderer();
@@ -84,19 +96,21 @@ public:
     }
 
 private:
+    bool InLevel() const { return TheBlobiverse.zoneIndex == zone && TheBlobiverse.currentLevel == level; }
     bool Settled() const
     {
         const IBlobRenderer* renderer = GetBlobRenderer();
         const CGameState* gs = GetGameState();
-        return renderer && gs && !gs->paused && TheBlobiverse.zoneIndex == zone &&
-               TheBlobiverse.currentLevel == level && !TheBlobiverse.playerDead &&
+        return renderer && gs && !gs->paused && InLevel() && TheBlobiverse.attemptCount == attempt &&
+               !TheBlobiverse.playerDead &&
                renderer->worldAlpha >= 1.0f && renderer->zoom > 0.0f &&
                std::fabs(renderer->targetZoom - renderer->zoom) <= 1e-4f * renderer->zoom &&
                renderer->pointerX == kPointerX && renderer->pointerY == kPointerY;
     }
 
     std::string path;
-    int zone, level;
+    int zone, level, attempt;
+    int restarted = -1;
     bool queued = false;
 };
 
@@ -161,12 +175,12 @@ protected:
 
     // Starts the game, parks the pointer, enters the level by a bound key
     // and waits for the shot; the camera note and the image come back.
-    void TakeShot(const std::string& levelCommand, int zone, int level, CameraNote& note, Shot& shot)
+    void TakeShot(const std::string& levelCommand, int zone, int level, int attempt, CameraNote& note, Shot& shot)
     {
         WriteFile(game->UserFolder() + "/UserBindings.cfg", "bind F6 \"" + levelCommand + "\"\n");
         std::string notePath = home + "/camera.bin";
         game->StartInProcess(GameMain, {"window", "nosound", "nosplash"},
-                             [=] { SetTickHooks(new ShotTrigger(notePath, zone, level)); });
+                             [=] { SetTickHooks(new ShotTrigger(notePath, zone, level, attempt)); });
         ASSERT_TRUE(game->WaitForLog(kRunning)) << ReadFile(game->OutputPath());
         ASSERT_TRUE(game->Xdotool("windowfocus --sync %W mousemove --window %W " + std::to_string(kPointerX) +
                                   " " + std::to_string(kPointerY) + " key F6"));
@@ -410,22 +424,47 @@ void ExpectShotMatchesCamera(const CameraNote& n, const Shot& shot)
     EXPECT_EQ(inView, 4);
 }
 
-// The second tutorial level opens at the zoom that fits its box arena (its
-// player is big) with three targets at rest and nothing moving: the player
-// sits at the centre and all four walls are in view, 50 pixels from the
-// edges of the shorter axis.
-TEST_F(BlackboxScreenshot, LevelShotShowsThePlayerCentredAndTheWallsWhereTheCameraSays)
+struct LevelCase
 {
+    const char* name;
+    const char* command;
+    int zone, level, attempt;
+    bool playerCentred;  // else the arena holds the view back
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+
+class LevelShot : public BlackboxScreenshot, public ::testing::WithParamInterface<LevelCase> {};
+
+// Both tutorial levels open at the zoom that fits their box arena (their
+// player is big), with nothing moving, so all four walls are in view, 50
+// pixels from the edges of the shorter axis. In the second the player
+// starts at the arena's centre, so the view is centred on it; in the first
+// (from its second attempt on, which opens without the quote) the player
+// starts a third of the way to the left wall, and the view, wider than the
+// arena, is centred on the arena instead.
+TEST_P(LevelShot, ShowsThePlayerAndTheWallsWhereTheCameraSays)
+{
+    const LevelCase& c = GetParam();
     CameraNote note;
     Shot shot;
-    TakeShot("changeLevel intro 2", 1, 2, note, shot);
+    TakeShot(c.command, c.zone, c.level, c.attempt, note, shot);
     ASSERT_EQ(note.wallCount, 4);
     const ViewRect r = ExpectedViewRect(note);
-    EXPECT_NEAR((note.playerX - r.left) * note.zoom, note.viewW / 2.0f, 0.5f);
-    EXPECT_NEAR((r.top - note.playerY) * note.zoom, note.viewH / 2.0f, 0.5f);
+    const float playerX = (note.playerX - r.left) * note.zoom, playerY = (r.top - note.playerY) * note.zoom;
+    EXPECT_NEAR(playerY, note.viewH / 2.0f, 0.5f);
+    if (c.playerCentred)
+        EXPECT_NEAR(playerX, note.viewW / 2.0f, 0.5f);
+    else
+        EXPECT_LT(playerX, note.viewW / 2.0f - 50.0f);
     EXPECT_NEAR((r.top - note.maxY) * note.zoom, 50.0f, 0.5f);
     ExpectShotMatchesCamera(note, shot);
     EXPECT_NE(ReadFile(game->LogPath()).find("Screen captured to Screenshots"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tutorials, LevelShot,
+                         ::testing::Values(LevelCase{"PlayerAtTheArenasCentre", "changeLevel intro 2", 1, 2, 1, true},
+                                           LevelCase{"ArenaCentredWiderThanIt", "changeLevel intro 1", 1, 1, 2, false}),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

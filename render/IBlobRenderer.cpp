@@ -499,11 +499,7 @@ void IBlobRenderer::DrawTextNormalized(CTTFont* font, int align, int, float fx, 
     bool ok = FormatText(buffer, format, args);
     va_end(args);
     if (!ok) return;
-    int W = 0, H = 0;
-    GetViewSize(W, H);
-    float x = static_cast<float>(static_cast<int>(W * static_cast<double>(fx)));
-    float y = static_cast<float>(static_cast<int>((1.0 - static_cast<double>(fy)) * H));
-    DrawTextShadowed(hudBatcher, font, align, x, y, buffer, -1);
+    DrawTextNormalizedN(font, align, fx, fy, buffer, -1);
 }
 
 void IBlobRenderer::DrawTextNormalizedN(CTTFont* font, int align, float fx, float fy, const wchar_t* text,

@@ -8,6 +8,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -127,6 +130,23 @@ bool CreateUserFolders(const std::string& userFolder) {
     ok = MakeDirectory(base + "/Stats/Backup") && ok;
     ok = MakeDirectory(base + "/Screenshots") && ok;
     return ok;
+}
+
+std::vector<FolderEntry> ListFiles(const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return entries;
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/') base += '/';
+    while (const dirent* e = readdir(dir)) {
+        struct stat st;
+        if (stat((base + e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        entries.push_back(FolderEntry{e->d_name, (long long)st.st_size});
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
 }
 
 }  // namespace Platform

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Platform {
 // XDG_DOCUMENTS_DIR from $XDG_CONFIG_HOME/user-dirs.dirs (default
@@ -23,4 +24,12 @@ bool IsDirectory(const std::string& path);
 // missing file, a directory or anything else that is not a plain file, or a
 // file larger than 2 GB - 1.
 FILE* OpenRegularFileForRead(const std::string& path, long long& size);
+
+struct FolderEntry {
+    std::string name;  // the file name alone, as the file system holds it
+    long long size;
+};
+// The regular files of a folder, sorted by name (byte order), so every run
+// sees them in the same order; empty when the folder cannot be read.
+std::vector<FolderEntry> ListFiles(const std::string& folder);
 }  // namespace Platform

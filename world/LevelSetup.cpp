@@ -170,7 +170,9 @@ void CBlobiverse::StartLevel(bool newLevel)
     if (targetTotal == 1)
         targetTotal = 0;
     specialsPresent = targetTotal;
-    scoreRecording = 0;
+    // Every won attempt leaves its score, but not on the menu's background
+    // level or in the test zone.
+    scoreRecording = (zoneIndex != ZoneMenu && zoneIndex != ZoneTest) ? 1 : 0;
 
     if (LevelStartTraceHook)
         LevelStartTraceHook(levelId);

@@ -240,8 +240,7 @@ void IBlobRenderer::DrawHUD(SoundSystem* sound)
         // The attempt gains one sample per drawn frame.
         if (cv_drawScore.GetInt()) {
             CAttemptTrace* attempt = GetAttemptTrace();
-            attempt->current = w.scorePair;
-            attempt->samples.push_back(w.scorePair);
+            attempt->AddSample(w.scorePair);
             DrawScoreGraph(this, attempt);
         }
 

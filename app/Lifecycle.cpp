@@ -7,6 +7,7 @@
 #include "app/GameWindow.h"
 #include "app/LevelFlow.h"
 #include "app/TimeControl.h"
+#include "app/VersionCheck.h"
 #include "core/Command.h"
 #include "core/Console.h"
 #include "core/ConsoleVar.h"
@@ -19,6 +20,7 @@
 #include "platform/Clock.h"
 #include "progress/Achievements.h"
 #include "progress/PlayerStats.h"
+#include "progress/ScoreFiles.h"
 #include "render/AssetStore.h"
 #include "render/GLBlobRenderer.h"
 #include "render/IBlobRenderer.h"
@@ -27,6 +29,7 @@
 #include "ui/AchievementNotices.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuPages.h"
+#include "ui/ScoreGraph.h"
 #include "ui/SplashScreen.h"
 #include "ui/UpdatePage.h"
 #include "world/Blobiverse.h"
@@ -46,12 +49,6 @@ int MillisecondsSinceGameStateCreation()
     int64_t frequency = CHiResTimer::GetFrequency();
     return int(elapsed * 1000 / (frequency > 0 ? frequency : 1));
 }
-}
-
-std::vector<CPlayerScores*>& GetLoadedScores()
-{
-    static std::vector<CPlayerScores*> scores;
-    return scores;
 }
 
 void SetTickHooks(TickHooks* hooks) { g_hooks = hooks ? hooks : &g_defaultHooks; }
@@ -77,8 +74,8 @@ void TickHooks::UpdateControlSets(float step)
     GetUpdateControlSet()->Update(step);
 }
 
-void TickHooks::PollHttp() {}        // no request is ever queued: the version check sends nothing
-void TickHooks::VersionCheck() {}    // updateCheckAllowed is cleared by InitializeGame
+void TickHooks::PollHttp() { CHttpRequestQueue::Get().Poll(); }
+void TickHooks::VersionCheck() { VersionCheckStep(); }
 
 void TickHooks::UpdateNotices(float step) { UpdateAchievementNotices(step); }
 
@@ -157,6 +154,7 @@ void PreinitializeGame()
     CKeyBindings::Init();
     RegisterGameCommands();
     MenuLevelSeedHook = MillisecondsSinceGameStateCreation;
+    RegisterScoreGraph();
 
     CCommandController* controller = GetCommandController().Get();
     controller->AddText(L"exec bindings.cfg install\n");
@@ -207,7 +205,7 @@ bool InitializeGame(bool soundEnabled, bool splashEnabled)
     assets->LoadFonts();
     assets->PrewarmBatcher(renderer->GetWorldBatcher());
 
-    // Score files: none are read yet (nothing records a score).
+    LoadAllScoreFiles(GetLoadedScores());
 
     PlayerStats& stats = GetPlayerStats();
     PlayerStats::Load(stats);

@@ -180,7 +180,7 @@ void DrawScoreSeries(CPlayerScores* player, int position, CLevelScores* record)
     control.push_back(Vec3f{1.0f, control.back().y, 0.0f});
 
     r->DrawTextScreen(GraphFont(), 1, v.left + v.graphWidth + 2.0f, v.bottom + control.back().y * v.graphHeight,
-                      L"%s", player->name);
+                      L"%s", player->name.c_str());
 
     const int count = int(control.size());
     Vec3f curve[kCurveVertices];

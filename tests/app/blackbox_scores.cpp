@@ -42,6 +42,12 @@ public:
         CCommandController* commands = GetCommandController().Get();
         const bool playing = InLevel() && w.zoneIndex == 3 && !w.playerFrozen && !w.levelOver;
         ++ticks;
+        // A player eaten meanwhile plays the level again.
+        if (InLevel() && w.playerDead && restartedAttempt != w.attemptCount)
+        {
+            restartedAttempt = w.attemptCount;
+            commands->AddText(L"restartLevel\n");
+        }
         switch (stage)
         {
         case 0:  // settled in the level: the graph with nothing stored
@@ -59,11 +65,14 @@ public:
             {
                 for (int i = 1; i < w.moteCount; ++i)
                     w.motes[i].SetMass(w.motes[i].mass * 1e-4f, w.massDimension);
+                shrunkAttempt = w.attemptCount;
                 stage = 2;
             }
             break;
         case 2:
-            if (w.levelOver && !w.playerDead)
+            if (w.attemptCount != shrunkAttempt)  // restarted before the win
+                stage = 1;
+            else if (w.levelOver && !w.playerDead)
             {
                 note.won = w.scorePair;
                 if (FILE* f = std::fopen(path.c_str(), "wb"))
@@ -95,6 +104,8 @@ private:
     std::string path;
     int stage = 0;
     int32_t attempt = 0;
+    int32_t restartedAttempt = -1;
+    int32_t shrunkAttempt = -1;
     unsigned ticks = 0;
     Note note;
 };

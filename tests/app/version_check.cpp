@@ -226,6 +226,18 @@ TEST_F(VersionCheckTest, RepliesAreParsedPerChunkWithBoundedNumbers)
     EXPECT_FALSE(ParseVersionReply(chunk, 12, v));  // "version 1.5."
 }
 
+TEST(VersionCompare, NewerThanThisVersion)
+{
+    const struct
+    {
+        int v[3];
+        bool newer;
+    } cases[] = {{{1, 5, 7}, true},  {{1, 6, 0}, true},   {{2, 0, 0}, true},  {{1, 5, 6}, false},
+                 {{1, 4, 9}, false}, {{0, 99, 99}, false}, {{-1, 5, 7}, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsNewerVersion(c.v), c.newer) << c.v[0] << "." << c.v[1] << "." << c.v[2];
+}
+
 TEST_F(VersionCheckTest, TheCheckGoesOutOnceAndOnlyWhenAllowedAfterTheZoneMapShows)
 {
     CHttpRequestQueue& queue = CHttpRequestQueue::Get();

@@ -50,6 +50,9 @@ void LoadOggFile(CSoundBuffer& buffer, const wchar_t* path)
     buffer.channels = info ? info->channels : 0;
     buffer.sampleRate = info ? int32_t(info->rate) : 0;
     buffer.samples.clear();
+    ogg_int64_t frames = ov_pcm_total(&stream, -1);
+    if (frames > 0 && buffer.channels > 0)
+        buffer.samples.reserve(size_t(frames) * size_t(buffer.channels) * 2);
     char chunk[32768];
     int section = 0;
     for (;;) {

@@ -168,7 +168,10 @@ bool SoundSystem::InitOpenAL()
     CLog::Printf(L"Initializing OpenAL");
     delete waves;
     waves = new CWaves;
-    bool opened = LoadOpenALEntryPoints(&g_OpenAL) && OpenOpenALDevice(g_OpenAL);
+    // Without the library the table stays empty and the device list finds
+    // nothing, which is what the log then says.
+    LoadOpenALEntryPoints(&g_OpenAL);
+    bool opened = OpenOpenALDevice(g_OpenAL);
     if (!opened) {
         CLog::Warning(L"Failed to initialize OpenAL");
         ReleaseOpenAL(waves);

@@ -5,6 +5,9 @@
 
 #include "app/GameAudio.h"
 #include "app/GameState.h"
+#include "app/LevelFlow.h"
+#include "core/Command.h"
+#include "progress/PlayerStats.h"
 #include "world/Blobiverse.h"
 
 using namespace soundtest;
@@ -156,6 +159,21 @@ TEST_F(GameAudioTest, SongElevensSecondLayerFollowsTheNearestAttractorOrHunter)
     Place(3, 21.0f);   // plain mote, nearer still but not counted
     Mix(60);
     EXPECT_NEAR(s.songs[11]->layers[1]->gain, 1.0f - 1.6f * 0.3f, 1e-4);
+}
+
+TEST_F(GameAudioTest, ANewUnlockGreetsTheMainMenuWithTheStartEffectScaledOnce)
+{
+    GetCommandController() = new CCommandController;
+    s.effectsGain = 0.5f;
+    s.pitchFactor = 1.2f;
+    GetPlayerStats().anyNewUnlock = 1;
+    StopPool();
+    GotoMainMenu();
+    GetPlayerStats().anyNewUnlock = 0;
+    EXPECT_EQ(ALuint(SourceInt(SoundPoolSources[0], AL_BUFFER)), s.effectSlots[0]->buffer);
+    EXPECT_NEAR(SourceFloat(SoundPoolSources[0], AL_GAIN), 0.55f * 0.5f, 1e-5);
+    EXPECT_NEAR(SourceFloat(SoundPoolSources[0], AL_PITCH), 0.72f * 1.2f, 1e-5);
+    GetCommandController() = nullptr;
 }
 
 }  // namespace

@@ -1840,7 +1840,7 @@ bool Generate(const SoundFile& f, const std::string& folder)
         std::string name = f.name;
         return WriteWav(s, folder + "/" + name.substr(0, name.size() - 4) + ".wav");
     }
-    const float quality = s.rate == kEffectRate ? 0.4f : 0.2f;
+    const float quality = 0.5f;
     // The codec can overshoot the source's peak a little: scale down and
     // encode again until the decoded file stays under -1 dBFS.
     std::string data;

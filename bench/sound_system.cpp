@@ -5,7 +5,9 @@
 //   the layered song 11 over a full world of 3000 motes.
 // - BM_GameStartUpWithSound: the real game (window, no splash) from its
 //   entry to the start of the tick after the first frame drawn with sound
-//   on, goal under 0.5 s; "sound_ms" is the sound start-up's share. Arg 0
+//   on, goal under 0.5 s; "sound_ms" is the sound start-up's share and
+//   "first_frame_ms" the time to the very first frame (drawn before the
+//   sound starts, at the end of the second tick). Arg 0
 //   is the same start with "nosound", for comparison. Needs an X display
 //   (DISPLAY); skipped without one.
 // - BM_PeakMemoryAllSongs: a process that starts the sound system and
@@ -87,12 +89,17 @@ struct StartUpWatch : TickHooks {
         TickHooks::EndCountdown();
         soundMs = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
     }
+    double firstFrame = 0.0;
     void RunCommands() override
     {
-        // The third tick begins right after the first frame drawn with sound on.
-        if (++ticks == 3) {
+        // Each tick begins right after a frame is drawn: the first frame, and
+        // in the third tick the first frame drawn with sound on.
+        ++ticks;
+        if (ticks == 1)
+            firstFrame = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (ticks == 3) {
             double total = std::chrono::duration<double>(Clock::now() - start).count();
-            double report[2] = {total, soundMs};
+            double report[3] = {total, soundMs, firstFrame};
             if (write(pipe, report, sizeof report) != sizeof report)
                 _exit(2);
             _exit(0);
@@ -107,7 +114,7 @@ void BM_GameStartUpWithSound(benchmark::State& state)
         state.SkipWithError("needs an X display");
         return;
     }
-    double soundMs = 0.0;
+    double soundMs = 0.0, firstFrameMs = 0.0;
     for (auto _ : state) {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -138,7 +145,7 @@ void BM_GameStartUpWithSound(benchmark::State& state)
             _exit(4);
         }
         close(fds[1]);
-        double report[2] = {0.0, 0.0};
+        double report[3] = {0.0, 0.0, 0.0};
         bool ok = read(fds[0], report, sizeof report) == sizeof report;
         close(fds[0]);
         int status = 0;
@@ -150,8 +157,10 @@ void BM_GameStartUpWithSound(benchmark::State& state)
         }
         state.SetIterationTime(report[0]);
         soundMs += report[1];
+        firstFrameMs += report[2];
     }
     state.counters["sound_ms"] = soundMs / double(state.iterations());
+    state.counters["first_frame_ms"] = firstFrameMs / double(state.iterations());
 }
 BENCHMARK(BM_GameStartUpWithSound)->Arg(1)->Arg(0)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -21,6 +21,7 @@ add_custom_command(OUTPUT ${VEXAL_GAME_DIR}/fonts/FortuneCity.ttf ${VEXAL_GAME_D
 list(APPEND game_outputs ${VEXAL_GAME_DIR}/fonts/FortuneCity.ttf)
 
 include(Assets OPTIONAL)
+include(Sounds OPTIONAL)
 
 add_custom_target(game_folder ALL DEPENDS ${game_outputs})
 add_dependencies(vexal game_folder)

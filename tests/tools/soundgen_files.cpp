@@ -1,0 +1,202 @@
+// The generated sounds in the installation folder, decoded back with
+// vorbisfile as 16-bit samples: every file the sound system loads exists in
+// its format, nothing clips, songs are long enough and their layers share one
+// length, loops join without a click, one-shots end in silence, and the
+// generator repeats itself byte for byte.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Decoded {
+    bool ok = false;
+    int rate = 0;
+    int channels = 0;
+    std::vector<int16_t> samples;  // interleaved
+    size_t Frames() const { return channels ? samples.size() / channels : 0; }
+    int At(size_t frame, int c) const { return samples[frame * channels + c]; }
+};
+
+Decoded Decode(const std::string& path)
+{
+    Decoded d;
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0) return d;
+    const vorbis_info* info = ov_info(&vf, -1);
+    d.rate = (int)info->rate;
+    d.channels = info->channels;
+    char buf[16384];
+    int section = 0;
+    long n;
+    while ((n = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0) {
+        const int16_t* s = reinterpret_cast<const int16_t*>(buf);
+        d.samples.insert(d.samples.end(), s, s + n / 2);
+    }
+    d.ok = n == 0;
+    ov_clear(&vf);
+    return d;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+enum Kind { kEffect, kLoop, kSong };
+
+struct Expected {
+    const char* name;
+    Kind kind;
+    int rate;
+    int channels;
+    int song;  // layers of one song share this number; 0 for the rest
+};
+
+const Expected kFiles[] = {
+    {"Start.ogg", kEffect, 44100, 1, 0},
+    {"WallBounce.ogg", kEffect, 44100, 1, 0},
+    {"LifeormTerminated.ogg", kEffect, 44100, 1, 0},
+    {"AttractorAbsorb.ogg", kEffect, 44100, 1, 0},
+    {"MoteAbsorb1.ogg", kEffect, 44100, 1, 0},
+    {"MoteAbsorb2.ogg", kEffect, 44100, 1, 0},
+    {"MoteAbsorb3.ogg", kEffect, 44100, 1, 0},
+    {"MoteAbsorb4.ogg", kEffect, 44100, 1, 0},
+    {"ConsumePart.ogg", kLoop, 44100, 1, 0},
+    {"ConsumedPart.ogg", kLoop, 44100, 1, 0},
+    {"ConsumeShort.ogg", kLoop, 44100, 1, 0},
+    {"Song01.ogg", kSong, 22050, 2, 1},
+    {"Song02.ogg", kSong, 22050, 2, 2},
+    {"Song03.ogg", kSong, 22050, 2, 3},
+    {"Song04.ogg", kSong, 22050, 2, 4},
+    {"Song05.ogg", kSong, 22050, 2, 5},
+    {"Song06.ogg", kSong, 22050, 2, 6},
+    {"Song07.ogg", kSong, 22050, 2, 7},
+    {"Song08.ogg", kSong, 22050, 2, 8},
+    {"Song09.ogg", kSong, 22050, 2, 9},
+    {"Song10_Beat.ogg", kSong, 22050, 2, 10},
+    {"Song10_Base.ogg", kSong, 22050, 2, 10},
+    {"Song10_Tones.ogg", kSong, 22050, 2, 10},
+    {"Song10_ZonePulse.ogg", kSong, 22050, 2, 10},
+    {"Song10_WaveWash.ogg", kSong, 22050, 2, 10},
+    {"Song10_Static.ogg", kSong, 22050, 2, 10},
+    {"Song11_Drift.ogg", kSong, 22050, 2, 11},
+    {"Song11_Glow.ogg", kSong, 22050, 2, 11},
+};
+
+const std::string kSounds = std::string(VEXAL_GAME_DIR) + "/sounds/";
+
+// Decoded once for all tests.
+const Decoded& Get(const std::string& name)
+{
+    static std::map<std::string, Decoded> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) it = cache.emplace(name, Decode(kSounds + name)).first;
+    return it->second;
+}
+
+// -1 dBFS in 16-bit samples.
+const int kPeakLimit = (int)(32768.0 * std::pow(10.0, -1.0 / 20.0));
+
+}  // namespace
+
+TEST(SoundgenFiles, EveryFileDecodesInItsFormatWithoutClipping)
+{
+    for (const Expected& e : kFiles) {
+        SCOPED_TRACE(e.name);
+        const Decoded& d = Get(e.name);
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(d.rate, e.rate);
+        EXPECT_EQ(d.channels, e.channels);
+        int peak = 0;
+        double sum = 0;
+        for (int16_t s : d.samples) {
+            peak = std::max(peak, std::abs((int)s));
+            sum += (double)s * s;
+        }
+        EXPECT_LE(peak, kPeakLimit);
+        // Not silent: an RMS level above -40 dBFS.
+        EXPECT_GT(std::sqrt(sum / std::max<size_t>(1, d.samples.size())), 32768.0 * 0.01);
+        const double seconds = (double)d.Frames() / std::max(1, d.rate);
+        if (e.kind == kSong) {
+            EXPECT_GE(seconds, 60.0);
+        }
+        if (e.kind == kEffect) {
+            EXPECT_LE(seconds, 4.0);
+        }
+    }
+}
+
+TEST(SoundgenFiles, LayersOfOneSongHaveOneLength)
+{
+    std::map<int, size_t> length;
+    for (const Expected& e : kFiles) {
+        if (!e.song) continue;
+        SCOPED_TRACE(e.name);
+        const size_t frames = Get(e.name).Frames();
+        auto it = length.emplace(e.song, frames).first;
+        EXPECT_EQ(frames, it->second);
+    }
+    EXPECT_EQ(length.size(), 11u);
+}
+
+// The step from the last sample back to the first is no bigger than the
+// steps the file makes anyway around its ends (a click is a jump far above
+// them; noise textures make big steps everywhere, so a global bound is wrong).
+TEST(SoundgenFiles, LoopsJoinWithoutAClick)
+{
+    const size_t kNear = 1000;
+    for (const Expected& e : kFiles) {
+        if (e.kind == kEffect) continue;
+        SCOPED_TRACE(e.name);
+        const Decoded& d = Get(e.name);
+        const size_t n = d.Frames();
+        ASSERT_GT(n, 2 * kNear);
+        for (int c = 0; c < d.channels; ++c) {
+            int local = 0;
+            for (size_t i = 1; i < kNear; ++i) {
+                local = std::max(local, std::abs(d.At(i, c) - d.At(i - 1, c)));
+                local = std::max(local, std::abs(d.At(n - i, c) - d.At(n - i - 1, c)));
+            }
+            const int join = std::abs(d.At(0, c) - d.At(n - 1, c));
+            EXPECT_LE(join, local) << "channel " << c;
+        }
+    }
+}
+
+// A one-shot starts and ends at rest, so starting or stopping it never clicks.
+TEST(SoundgenFiles, EffectsStartAndEndInSilence)
+{
+    for (const Expected& e : kFiles) {
+        if (e.kind != kEffect) continue;
+        SCOPED_TRACE(e.name);
+        const Decoded& d = Get(e.name);
+        ASSERT_GT(d.Frames(), 0u);
+        EXPECT_LE(std::abs(d.At(0, 0)), 64);
+        EXPECT_LE(std::abs(d.At(d.Frames() - 1, 0)), 64);
+    }
+}
+
+TEST(SoundgenFiles, GeneratorRepeatsItselfByteForByte)
+{
+    char tmpl[] = "/tmp/vexal_soundgen_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string cmd = "'" + std::string(VEXAL_BINARY_DIR) + "/soundgen' '" + dir + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (const Expected& e : kFiles)
+        EXPECT_TRUE(ReadBytes(dir + "/" + e.name) == ReadBytes(kSounds + e.name)) << e.name;
+    std::filesystem::remove_all(dir);
+}

@@ -31,6 +31,7 @@
 #include "ui/MainMenu.h"
 #include "ui/MenuPages.h"
 #include "ui/ScoreGraph.h"
+#include "ui/OptionCallbacks.h"
 #include "ui/SplashScreen.h"
 #include "ui/UpdatePage.h"
 #include "world/Blobiverse.h"
@@ -155,6 +156,7 @@ void PreinitializeGame()
     CKeyBindings::Init();
     RegisterGameCommands();
     RegisterSoundVolumeCallbacks();
+    RegisterOptionCallbacks();
     MenuLevelSeedHook = MillisecondsSinceGameStateCreation;
     RegisterScoreGraph();
 

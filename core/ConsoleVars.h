@@ -81,6 +81,3 @@ extern CConsoleVar cv_consoleNotifyDraw;
 CConsoleVarCallback* CreateRenderLODChanged();  // cv_renderLOD
 CConsoleVarCallback* CreateNoiseOctaveCallback();  // cv_menuNoiseOctave
 CConsoleVarCallback* CreateNoiseFrequencyCallback();  // cv_menuNoiseFreq
-CConsoleVarCallback* CreateDrawHUDChanged();  // cv_drawHUD
-CConsoleVarCallback* CreateDrawOrbitChanged();  // cv_drawOrbit
-CConsoleVarCallback* CreateVSyncChanged();  // cv_vsync

@@ -26,6 +26,7 @@
 #include "sound/SoundSystem.h"
 #include "ui/AchievementNotices.h"
 #include "ui/MainMenu.h"
+#include "ui/MenuNoise.h"
 #include "ui/MenuPages.h"
 #include "ui/SplashScreen.h"
 #include "ui/UpdatePage.h"
@@ -156,6 +157,7 @@ void PreinitializeGame()
 
     CKeyBindings::Init();
     RegisterGameCommands();
+    RegisterMenuNoiseCallbacks();
     MenuLevelSeedHook = MillisecondsSinceGameStateCreation;
 
     CCommandController* controller = GetCommandController().Get();

@@ -10,8 +10,6 @@
 #define VEXAL_WEAK_FACTORY(fn) \
     __attribute__((weak)) CConsoleVarCallback* fn() { return nullptr; }
 VEXAL_WEAK_FACTORY(CreateRenderLODChanged)
-VEXAL_WEAK_FACTORY(CreateNoiseOctaveCallback)
-VEXAL_WEAK_FACTORY(CreateNoiseFrequencyCallback)
 VEXAL_WEAK_FACTORY(CreateMusicVolumeChanged)
 VEXAL_WEAK_FACTORY(CreateEffectsVolumeChanged)
 VEXAL_WEAK_FACTORY(CreateDrawHUDChanged)
@@ -50,8 +48,8 @@ CConsoleVar cv_dropShadowAlpha(L"dropShadowAlpha", 0, L"1.0", nullptr, true, 0.0
 CConsoleVar cv_zoomSmoothness(L"zoomSmoothness", 0, L"0.9f", nullptr, true, 0.0f, true, 0.999f, nullptr);
 CConsoleVar cv_maxZoomSpeed(L"maxZoomSpeed", 0, L"0.25f", nullptr, true, 0.01f, false, 0.0f, nullptr);
 CConsoleVar cv_tooltipTime(L"tooltipTime", 0, L"0.75f", nullptr, true, 0.0f, false, 0.0f, nullptr);
-CConsoleVar cv_menuNoiseOctave(L"menuNoiseOctave", 0, L"2", nullptr, true, 1.0f, true, 30.0f, CreateNoiseOctaveCallback());
-CConsoleVar cv_menuNoiseFreq(L"menuNoiseFreq", 0, L"0.0018", nullptr, true, 0.0f, false, 0.0f, CreateNoiseFrequencyCallback());
+CConsoleVar cv_menuNoiseOctave(L"menuNoiseOctave", 0, L"2", nullptr, true, 1.0f, true, 30.0f, nullptr);
+CConsoleVar cv_menuNoiseFreq(L"menuNoiseFreq", 0, L"0.0018", nullptr, true, 0.0f, false, 0.0f, nullptr);
 CConsoleVar cv_menuNoiseOfs(L"menuNoiseOfs", 0, L"0.0", nullptr, true, 0.0f, false, 0.0f, nullptr);
 CConsoleVar cv_menuNoiseGain(L"menuNoiseGain", 0, L"20.0", nullptr, true, 0.0f, false, 0.0f, nullptr);
 CConsoleVar cv_menuRolloverLock(L"menuRolloverLock", 0, L"1", nullptr, true, 0.0f, true, 1.0f, nullptr);

@@ -79,8 +79,6 @@ extern CConsoleVar cv_consoleNotifyDraw;
 // defines the strong version in a file that is linked anyway.
 //   ui/ (option callbacks) and app/ (render detail) fill these in.
 CConsoleVarCallback* CreateRenderLODChanged();  // cv_renderLOD
-CConsoleVarCallback* CreateNoiseOctaveCallback();  // cv_menuNoiseOctave
-CConsoleVarCallback* CreateNoiseFrequencyCallback();  // cv_menuNoiseFreq
 CConsoleVarCallback* CreateMusicVolumeChanged();  // cv_ss_MusicGain
 CConsoleVarCallback* CreateEffectsVolumeChanged();  // cv_ss_EffectsGain
 CConsoleVarCallback* CreateDrawHUDChanged();  // cv_drawHUD

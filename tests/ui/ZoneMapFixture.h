@@ -132,7 +132,9 @@ protected:
                 t->CreateFromImage(new CImage(CImage::FORMAT_RGBA, 4, 4), 1.0f, false);
         }
         controller = new CCommandController;
+        GetCommandController() = controller;
         MakeView(W, H);
+        Move(5, 5);   // the map is one for the whole process: its pointer rests on nothing
     }
     void TearDown() override
     {

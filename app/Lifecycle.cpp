@@ -28,6 +28,7 @@
 #include "ui/MainMenu.h"
 #include "ui/MenuNoise.h"
 #include "ui/MenuPages.h"
+#include "ui/OptionCallbacks.h"
 #include "ui/SplashScreen.h"
 #include "ui/UpdatePage.h"
 #include "world/Blobiverse.h"
@@ -157,6 +158,7 @@ void PreinitializeGame()
 
     CKeyBindings::Init();
     RegisterGameCommands();
+    RegisterOptionCallbacks();
     RegisterMenuNoiseCallbacks();
     MenuLevelSeedHook = MillisecondsSinceGameStateCreation;
 

@@ -81,6 +81,3 @@ extern CConsoleVar cv_consoleNotifyDraw;
 CConsoleVarCallback* CreateRenderLODChanged();  // cv_renderLOD
 CConsoleVarCallback* CreateMusicVolumeChanged();  // cv_ss_MusicGain
 CConsoleVarCallback* CreateEffectsVolumeChanged();  // cv_ss_EffectsGain
-CConsoleVarCallback* CreateDrawHUDChanged();  // cv_drawHUD
-CConsoleVarCallback* CreateDrawOrbitChanged();  // cv_drawOrbit
-CConsoleVarCallback* CreateVSyncChanged();  // cv_vsync

@@ -110,7 +110,7 @@ class CZoneButton : public CMenuButtonBase
 public:
     CZoneButton(const CSmartPtr<CCommandController>& controller, int zoneIndex);
 
-    // Takes part in hover only while no other zone holds it.
+    // Hovers only while no other zone holds the hover.
     void UpdateHover(float dt, const PointerState& pointer, bool active, float& longest,
                      CString& tooltipText) override;
     void Render(IBlobRenderer* renderer, const PointerState& pointer, float alpha) override;

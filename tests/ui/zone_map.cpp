@@ -131,7 +131,7 @@ TEST_F(ZoneMapTest, HoverGrowsTheZoneAndShowsItsLevels)
     GetPlayerStats().zones[2].locked = 0;
     const int base = zone->GetBaseWidth();
     Move(zone->GetCentre()[0], zone->GetCentre()[1]);
-    Tick(8);   // 0.1 s: part grown
+    Tick(8);   // 0.1 s: half grown
     EXPECT_GT(zone->GetHoverScale(), 1.0f);
     EXPECT_LT(zone->GetHoverScale(), 1.15f);
     EXPECT_EQ(HoveredZoneButton(), zone);

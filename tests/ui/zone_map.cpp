@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/GameState.h"
+#include "render/RenderDevice.h"
 #include "ui/MenuNoise.h"
 #include "ui/ZoneLayout.h"
 
@@ -59,6 +60,21 @@ TEST_F(ZoneMapTest, ButtonsOverViewSizes)
     BuildZoneMap(controller.Get(), menu);
     EXPECT_NEAR(Zone(2)->GetHome()[0], 625.9f, 0.05f);
     EXPECT_NEAR(Zone(2)->GetHome()[1], 268.3f, 0.05f);
+}
+
+TEST_F(ZoneMapTest, WithoutADeviceTheMapIsLaidOutOnOnePixel)
+{
+    renderer.reset();
+    ASSERT_EQ(GetRenderDevice(), nullptr);
+    BuildZoneMap(controller.Get(), menu);
+    ASSERT_EQ(menu->GetZoneButtons().size(), 15u);
+    for (const CSmartPtr<CZoneButton>& zone : menu->GetZoneButtons())
+    {
+        EXPECT_EQ(zone->GetBaseWidth(), 1);
+        EXPECT_LE(zone->GetHome()[0], 1.0f);
+    }
+    EXPECT_EQ(GetZonePage()->GetWidth(), 1);
+    MakeView(W, H);
 }
 
 TEST_F(ZoneMapTest, TierFourRowsAndEndlessLevelCounts)

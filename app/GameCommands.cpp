@@ -421,8 +421,6 @@ public:
 };
 }
 
-CConsoleVarCallback* CreateRenderLODChanged() { return new CRenderLODChanged; }
-
 void RegisterGameCommands()
 {
     CCommandController* controller = GetCommandController().Get();
@@ -448,4 +446,6 @@ void RegisterGameCommands()
     controller->AddCommand(L"launchURL", new CLaunchURLCommand);
     controller->AddCommand(L"gotoPauseMenu", new CGotoPauseMenuCommand);
     controller->AddCommand(L"screenshot", new CScreenshotCommand);
+    // Render detail follows its variable from here on (runs once now).
+    cv_renderLOD.SetCallback(new CRenderLODChanged);
 }

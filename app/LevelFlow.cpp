@@ -3,6 +3,7 @@
 
 #include "app/GameState.h"
 #include "app/GameWindow.h"
+#include "core/Command.h"
 #include "core/KeyBindings.h"
 #include "platform/Clock.h"
 #include "progress/PlayerStats.h"
@@ -56,7 +57,7 @@ void GotoMainMenu()
     EndCurrentLevel();
     TheBlobiverse.zoneIndex = 0;
     TheBlobiverse.nextIntroZone = 0;
-    BuildZoneMap(GetMainMenu());
+    BuildZoneMap(GetCommandController().Get(), GetMainMenu());
     if (GetPlayerStats().anyNewUnlock && g_SoundSystem.IsInitialized())
         // The Start effect, lower and softer (PlaySound applies the effects
         // gain and the pitch factor).
@@ -124,7 +125,7 @@ void RebuildMenus()
         return;
     renderer->ClampZoom(true);
     BuildMenuPages(&TheBlobiverse);
-    BuildZoneMap(GetMainMenu());
+    BuildZoneMap(GetCommandController().Get(), GetMainMenu());
     BuildUpdatePage(GetGameState()->updatePromptShown != 0);
 }
 

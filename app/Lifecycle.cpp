@@ -29,6 +29,7 @@
 #include "sound/VolumeCallbacks.h"
 #include "ui/AchievementNotices.h"
 #include "ui/MainMenu.h"
+#include "ui/MenuNoise.h"
 #include "ui/MenuPages.h"
 #include "ui/ScoreGraph.h"
 #include "ui/OptionCallbacks.h"
@@ -157,6 +158,7 @@ void PreinitializeGame()
     RegisterGameCommands();
     RegisterSoundVolumeCallbacks();
     RegisterOptionCallbacks();
+    RegisterMenuNoiseCallbacks();
     MenuLevelSeedHook = MillisecondsSinceGameStateCreation;
     RegisterScoreGraph();
 

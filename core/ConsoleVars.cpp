@@ -1,17 +1,10 @@
 // The console-variable catalogue, in construction order. The variables are
 // defined in this one translation unit so that static initialisation builds
 // them in exactly this order (the global list, and so "Config.cfg", runs in
-// the reverse order). Each callback attached here runs once during that
-// build, with an empty previous text.
+// the reverse order). No callback is attached here: the modules that own a
+// variable's reaction register it at start-up (SetCallback runs it once).
 #include "core/ConsoleVars.h"
 
-// Weak defaults of the callback factories; the owning modules define the
-// real ones.
-#define VEXAL_WEAK_FACTORY(fn) \
-    __attribute__((weak)) CConsoleVarCallback* fn() { return nullptr; }
-VEXAL_WEAK_FACTORY(CreateRenderLODChanged)
-VEXAL_WEAK_FACTORY(CreateNoiseOctaveCallback)
-VEXAL_WEAK_FACTORY(CreateNoiseFrequencyCallback)
 
 CConsoleVar cv_achievementNotifyTime(L"achievementNotifyTime", 0, L"8.0", L"Number of seconds achievement notifies are drawn at full alpha.", true, 0.0f, false, 0.0f, nullptr);
 CConsoleVar cv_achievementFadeTime(L"achievementFadeTime", 0, L"1.0", L"Fade time for achievement notifies, in seconds.", true, 0.001f, false, 0.0f, nullptr);
@@ -24,7 +17,7 @@ CConsoleVar cv_fancyStars(L"fancyStars", 0, L"1", nullptr, false, 0.0f, false, 0
 CConsoleVar cv_levelVignetteRad(L"levelVignetteRad", 0, L"1.7", nullptr, false, 0.0f, false, 0.0f, nullptr);
 CConsoleVar cv_levelVignette(L"levelVignette", 0, L"1", nullptr, false, 0.0f, false, 0.0f, nullptr);
 CConsoleVar cv_fullscreen(L"fullscreen", CVAR_ARCHIVE, L"0", nullptr, false, 0.0f, false, 0.0f, nullptr);
-CConsoleVar cv_renderLOD(L"renderLOD", CVAR_ARCHIVE, L"0", nullptr, true, 0.0f, true, 2.0f, CreateRenderLODChanged());
+CConsoleVar cv_renderLOD(L"renderLOD", CVAR_ARCHIVE, L"0", nullptr, true, 0.0f, true, 2.0f, nullptr);
 CConsoleVar cv_rampStart(L"rampStart", 0, L"0.15", nullptr, false, 0.0f, false, 0.0f, nullptr);
 CConsoleVar cv_rampSpeed(L"rampSpeed", 0, L"1.0", nullptr, false, 0.0f, false, 0.0f, nullptr);
 CConsoleVar cv_zoomRampSpeed(L"zoomRampSpeed", 0, L"1.0", nullptr, false, 0.0f, false, 0.0f, nullptr);
@@ -45,8 +38,8 @@ CConsoleVar cv_dropShadowAlpha(L"dropShadowAlpha", 0, L"1.0", nullptr, true, 0.0
 CConsoleVar cv_zoomSmoothness(L"zoomSmoothness", 0, L"0.9f", nullptr, true, 0.0f, true, 0.999f, nullptr);
 CConsoleVar cv_maxZoomSpeed(L"maxZoomSpeed", 0, L"0.25f", nullptr, true, 0.01f, false, 0.0f, nullptr);
 CConsoleVar cv_tooltipTime(L"tooltipTime", 0, L"0.75f", nullptr, true, 0.0f, false, 0.0f, nullptr);
-CConsoleVar cv_menuNoiseOctave(L"menuNoiseOctave", 0, L"2", nullptr, true, 1.0f, true, 30.0f, CreateNoiseOctaveCallback());
-CConsoleVar cv_menuNoiseFreq(L"menuNoiseFreq", 0, L"0.0018", nullptr, true, 0.0f, false, 0.0f, CreateNoiseFrequencyCallback());
+CConsoleVar cv_menuNoiseOctave(L"menuNoiseOctave", 0, L"2", nullptr, true, 1.0f, true, 30.0f, nullptr);
+CConsoleVar cv_menuNoiseFreq(L"menuNoiseFreq", 0, L"0.0018", nullptr, true, 0.0f, false, 0.0f, nullptr);
 CConsoleVar cv_menuNoiseOfs(L"menuNoiseOfs", 0, L"0.0", nullptr, true, 0.0f, false, 0.0f, nullptr);
 CConsoleVar cv_menuNoiseGain(L"menuNoiseGain", 0, L"20.0", nullptr, true, 0.0f, false, 0.0f, nullptr);
 CConsoleVar cv_menuRolloverLock(L"menuRolloverLock", 0, L"1", nullptr, true, 0.0f, true, 1.0f, nullptr);

@@ -73,11 +73,8 @@ extern CConsoleVar cv_consoleSize;
 extern CConsoleVar cv_consoleNotifyTime;
 extern CConsoleVar cv_consoleNotifyDraw;
 
-// Change callbacks owned by other modules. Each factory is called once while
-// the catalogue is built (static initialisation) and returns a new callback,
-// or null. The defaults here are weak and return null; the owning module
-// defines the strong version in a file that is linked anyway.
-//   ui/ (option callbacks) and app/ (render detail) fill these in.
-CConsoleVarCallback* CreateRenderLODChanged();  // cv_renderLOD
-CConsoleVarCallback* CreateNoiseOctaveCallback();  // cv_menuNoiseOctave
-CConsoleVarCallback* CreateNoiseFrequencyCallback();  // cv_menuNoiseFreq
+// Change callbacks are owned by the modules that react to a variable and
+// are attached at start-up, before the configuration scripts run:
+// RegisterGameCommands (renderLOD), RegisterOptionCallbacks (drawHUD,
+// drawOrbit, vsync), RegisterMenuNoiseCallbacks (menuNoiseOctave,
+// menuNoiseFreq), RegisterSoundVolumeCallbacks (ss_MusicGain, ss_EffectsGain).

@@ -3,6 +3,7 @@
 // replaced by a recorder.
 #include "app/GameState.h"
 #include "app/Lifecycle.h"
+#include "core/Command.h"
 #include "ui/MainMenu.h"
 #include "ui/SplashScreen.h"
 #include "world/Blobiverse.h"
@@ -128,7 +129,7 @@ TEST_F(GameTickTest, SplashHoldsInputThenHandsOverToTheZoneMap)
 {
     CGameState* gs = GetGameState();
     gs->startupCountdown = 0;
-    BuildZoneMap(GetMainMenu());
+    BuildZoneMap(GetCommandController().Get(), GetMainMenu());
     GetZonePage()->Show();
     GetMainMenu()->Activate();
     cursorShown = true;

@@ -7,6 +7,7 @@
 #include "core/ConsoleVars.h"
 #include "core/Localisation.h"
 #include "render/RenderDevice.h"
+#include "sound/VolumeCallbacks.h"
 #include "ui/MenuPages.h"
 #include "world/Blobiverse.h"
 
@@ -62,8 +63,21 @@ void CVSyncChanged::OnChanged(CConsoleVar* variable, const CString&)
     SetButtonLabel(GetVSyncButton(), VSyncTextKey(variable->GetInt()));
 }
 
+namespace {
+// A volume set anywhere (console, script) moves its slider when the pages
+// exist; the slider snaps and writes its tick back through its callback.
+void FollowSlider(CControlSlider* slider, float value)
+{
+    if (slider && slider->GetMax() != slider->GetMin())
+        slider->SetRealValue(value);
+}
+void FollowMusicVolume(float value) { FollowSlider(GetMusicVolumeSlider(), value); }
+void FollowEffectsVolume(float value) { FollowSlider(GetEffectsVolumeSlider(), value); }
+}  // namespace
+
 void RegisterOptionCallbacks()
 {
+    SetVolumeFollowers(FollowMusicVolume, FollowEffectsVolume);
     cv_drawHUD.SetCallback(new CDrawHUDChanged);
     cv_drawOrbit.SetCallback(new CDrawOrbitChanged);
     cv_vsync.SetCallback(new CVSyncChanged);

@@ -19,6 +19,7 @@
 
 #include "app/GameState.h"
 #include "app/VersionCheck.h"
+#include "core/Command.h"
 #include "core/KeyBindings.h"
 #include "ui/MainMenu.h"
 #include "ui/UpdatePage.h"
@@ -243,7 +244,7 @@ TEST_F(VersionCheckTest, TheCheckGoesOutOnceAndOnlyWhenAllowedAfterTheZoneMapSho
     CHttpRequestQueue& queue = CHttpRequestQueue::Get();
     ASSERT_EQ(queue.PendingCount(), 0u);
     SetVersionCheckHost(("http://127.0.0.1:" + std::to_string(ClosedPort())).c_str());
-    BuildZoneMap(GetMainMenu());
+    BuildZoneMap(GetCommandController().Get(), GetMainMenu());
     CControlPage* page = GetZonePage();
     ASSERT_NE(page, nullptr);
 
@@ -258,6 +259,10 @@ TEST_F(VersionCheckTest, TheCheckGoesOutOnceAndOnlyWhenAllowedAfterTheZoneMapSho
     EXPECT_EQ(queue.PendingCount(), 0u);
 
     page->Show();
+    VersionCheckStep();
+    EXPECT_EQ(queue.PendingCount(), 0u);  // the map is still fading in
+    for (int i = 0; i < 30; ++i)
+        page->Animate(0.1f);
     VersionCheckStep();
     VersionCheckStep();
     EXPECT_EQ(queue.PendingCount(), 1u);

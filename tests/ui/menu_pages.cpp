@@ -10,6 +10,7 @@
 #include "core/Timer.h"
 #include "render/AssetStore.h"
 #include "render/TTFont.h"
+#include "sound/VolumeCallbacks.h"
 #include "tests/support/RecordingRenderer.h"
 #include "ui/MenuPages.h"
 #include "ui/OptionCallbacks.h"
@@ -445,3 +446,20 @@ TEST_F(MenuPagesTest, ClickingARowQueuesItsCommand)
 }
 
 }  // namespace
+
+// A volume typed at the console while the pages exist lands on the slider's
+// nearest tick, and the variable reads that tick; the slider follows.
+TEST_F(MenuPagesTest, AVolumeSetWhileThePagesExistSnapsToTheSlidersTick)
+{
+    RegisterSoundVolumeCallbacks();
+    cv_ss_MusicGain.SetString(L"0.55");
+    EXPECT_FLOAT_EQ(GetMusicVolumeSlider()->GetValue(), 0.5f);
+    EXPECT_FLOAT_EQ(cv_ss_MusicGain.GetFloat(), 0.5f);
+    cv_ss_EffectsGain.SetString(L"0.72");
+    EXPECT_FLOAT_EQ(GetEffectsVolumeSlider()->GetValue(), 0.7f);
+    EXPECT_FLOAT_EQ(cv_ss_EffectsGain.GetFloat(), 0.7f);
+    cv_ss_MusicGain.SetCallback(nullptr);
+    cv_ss_EffectsGain.SetCallback(nullptr);
+    cv_ss_MusicGain.SetString(L"1.0");
+    cv_ss_EffectsGain.SetString(L"1.0");
+}

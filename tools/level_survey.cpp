@@ -278,6 +278,7 @@ struct RunResult
     bool died = false;
     bool won = false;
     float massRatio = 1.0f;  // the player's mass at the end / at the start
+    const char* cause = "";  // what killed the player
 };
 
 // Steps one attempt from its start as the game would (the overlay's driving,
@@ -312,6 +313,11 @@ RunResult Run(CBlobiverse& w, const LevelRef& ref, bool bot, float seconds, floa
         {
             result.died = true;
             result.survived = gameClock;
+            static const char* const causes[4] = {" by a mote", " by a sun", " by a brain",
+                                                  " by the wall"};
+            for (int c = 0; c < 4 && w.levelStats; ++c)
+                if (w.levelStats->deaths[c] > 0)
+                    result.cause = causes[c];
         }
         if (w.levelOver)
         {
@@ -349,8 +355,8 @@ SurveyRow Surveyed(CBlobiverse& w, const LevelRef& ref, float seconds,
         for (ScriptLine* line : e->lines)
         {
             auto found = goalKeys.find(line->text.c_str());
-            if (found != goalKeys.end() && opening == "(none)")
-                opening = found->second;
+            if (found != goalKeys.end())
+                opening = opening == "(none)" ? found->second : opening + " + " + found->second;
         }
     const int seed = w.levelSeed;
     const int count = w.moteCount;
@@ -362,17 +368,17 @@ SurveyRow Surveyed(CBlobiverse& w, const LevelRef& ref, float seconds,
     const RunResult idle = Run(w, ref, false, seconds, 20.0f, &watch);
     const RunResult bot = Run(w, ref, true, seconds, 0.0f, nullptr);
 
-    char idleCell[32], botCell[32];
+    char idleCell[48], botCell[48];
     if (idle.won)
         std::snprintf(idleCell, sizeof idleCell, "won %.1f", idle.survived);
     else if (idle.died)
-        std::snprintf(idleCell, sizeof idleCell, "died %.1f", idle.survived);
+        std::snprintf(idleCell, sizeof idleCell, "died %.1f%s", idle.survived, idle.cause);
     else
         std::snprintf(idleCell, sizeof idleCell, "alive %.0f", idle.survived);
     if (bot.won)
         std::snprintf(botCell, sizeof botCell, "WON %.1f", bot.survived);
     else if (bot.died)
-        std::snprintf(botCell, sizeof botCell, "died %.1f", bot.survived);
+        std::snprintf(botCell, sizeof botCell, "died %.1f%s", bot.survived, bot.cause);
     else
         std::snprintf(botCell, sizeof botCell, "alive x%.2f", bot.massRatio);
 

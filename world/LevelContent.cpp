@@ -70,7 +70,7 @@ constexpr ContentSpecials Brains(int kind, int count, float mass)
 
 // clang-format off
 const LevelContent kRows[] = {
-// zone    levels  seeds                 arena: scale growth cap  kind        wall count   goal: song flags  final key      tip                 second tip count  player: r zoom  motes: speed low    high  anti  in orb look  forces      specials, growth {group every most}, depth {density spread speed cap}, player only
+// zone    levels  seeds                 arena: scale growth cap  kind        wall count   goal: song flags  final key      tip                 second tip count  player: r zoom  motes: speed low    high  anti  in orb look clear  forces  specials, growth {group every most}, depth {density spread speed cap}, player only
 // Introduction and first zones past their scripted levels.
 {ZoneIntro, 3, 0, Seeds(ZoneIntro), {3.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {1, kBig,     1, kBiggest, L"",               L"", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
 // F1 past its ruled levels keeps the zone's goal (absorb the specials): a
@@ -138,8 +138,9 @@ const LevelContent kRows[] = {
 // Endless smart zone: one more fast hunter every three levels.
 {ZoneS4,    1, 0, Seeds(ZoneS4),    {4.5f, 0.3f, 6.0f, ArenaBox,    0,  -1},   {11, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {20, 0.01f,  1.4f, 0,    0, 0, 15, 3.0f}, kPlain,         {Brains(4, 2, 0.7f), Brains(2, 2, 1.4f), Brains(1, 3, 0.1f)}, {0, 3, 8}, {0.1f, 0.05f, 0.05f, 0}, 0},
 
-// Test zone: the defaults with motes that have mass (T-3 halves the width).
-{ZoneTest,  1, 0, Seeds(ZoneTest),  {3.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {1, kBig,     0, kBiggest, L"",               L"", 0}, {0.6f, 0},     {40, 0.01f,  1.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
+// Test zone: the defaults with motes that have mass (T-3 halves the width);
+// deeper levels spread the sizes and speeds.
+{ZoneTest,  1, 0, Seeds(ZoneTest),  {3.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {1, kBig,     0, kBiggest, L"",               L"", 0}, {0.6f, 0},     {40, 0.01f,  1.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, {0, 0.1f, 0.08f, 0}, 0},
 };
 // clang-format on
 

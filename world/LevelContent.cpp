@@ -77,8 +77,8 @@ const LevelContent kRows[] = {
 // lighter sun that the player can outgrow.
 {ZoneF1,    4, 0, Seeds(ZoneF1),    {9.0f, 0.3f, 11.0f,ArenaCircle, 1, 1000},  {2, kSpecial, 1, kTheSun,  L"Tip_Orbits",     L"", 0}, {0.4f, 0},     {30, 0.01f,  1.0f, 0,    0, 1, 15, 0}, {120, 2},       {Sun(12)}, {}, kFlat, 0},
 // A1 past its two levels keeps its own rules but starts the player smaller,
-// or nobody would be bigger than it.
-{ZoneA1,    3, 0, Seeds(ZoneA1),    {},                                        {},                                        {0.63f, 0},    {},                               {},             {}, {}, kFlat, 1},
+// or nobody would be bigger than it, and the crowd further off.
+{ZoneA1,    3, 0, Seeds(ZoneA1),    {},                                        {},                                        {0.63f, 0},    {0, 0, 0, 0, 0, 0, 15, 2.0f},     {},             {}, {}, kFlat, 1},
 {ZoneS1,    3, 0, Seeds(ZoneS1),    {3.0f, 0.3f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 1, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 0}, kPlain,         {Brains(2, 1, 1.3f), Brains(1, 2, 0.1f)}, {}, kFlat, 0},
 
 // Ambient tour: bigger arenas and a wider size spread, inflow on level 3.
@@ -93,7 +93,7 @@ const LevelContent kRows[] = {
 // Impasse: most motes are bigger than the player.
 {ZoneA3B,   1, 1, Seeds(ZoneA3B),   {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_Impasse",    L"", 0}, {0.45f, 0},    {20, 0.05f,  3.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA3B,   2, 2, Seeds(ZoneA3B),   {4.3f, 0.0f, 0,    ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_SmallShots", L"", 0}, {0.45f, 0},    {20, 0.05f,  4.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
-{ZoneA3B,   3, 0, Seeds(ZoneA3B),   {4.2f, 0.25f,5.5f, ArenaBox,    0,  -1},   {5, kBig,     1, kBiggest, L"Tip_Impasse",    L"", 0}, {0.45f, 0},    {20, 0.05f,  5.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3B,   3, 0, Seeds(ZoneA3B),   {4.2f, 0.25f,5.5f, ArenaBox,    0,  -1},   {5, kBig,     1, kBiggest, L"Tip_Impasse",    L"", 0}, {0.45f, 0},    {20, 0.05f,  5.0f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 // Antimatter: a growing share of motes that cost mass on contact.
 {ZoneA3C,   1, 1, Seeds(ZoneA3C),   {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.15f,0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA3C,   2, 2, Seeds(ZoneA3C),   {4.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.25f,0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
@@ -125,7 +125,7 @@ const LevelContent kRows[] = {
 // motes as levels go on.
 {ZoneF4A,   1, 0, Seeds(ZoneF4A),   {6.0f, 0.35f,8.0f, ArenaCircle, 1, 1000},  {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",  L"", 0}, {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15, 0}, {80, 2},        {Sun(60), RingSuns(2, 1.5f, 0.92f)}, {1, 3, 8}, {0.1f, 0.1f, 0, 1500}, 0},
 {ZoneF4B,   1, 0, Seeds(ZoneF4B),   {5.0f, 0.3f, 6.5f, ArenaCircle, 0,  -1},   {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce", L"", 0}, {0.55f, 0},   {30, 0.01f,  1.4f, 0,    0, 0, 15, 3.0f}, {20, 2.5f},     {FreeSun(20), Repulsors(2, 1.2f, 0)}, {1, 2, 6}, {0.1f, 0.1f, 0.08f, 2500}, 0},
-{ZoneF4C,   1, 0, Seeds(ZoneF4C),   {7.0f, 0.3f, 8.5f, ArenaCircle, 1, 1000},  {8, kSpecial, 0, kSunAndCarriers, L"Tip_Epicycles", L"", 1}, {0.5f, 0}, {30, 0.01f, 1.6f, 0,   0, 1, 15, 0}, {100, 2},       {Sun(30), Carriers(1, 3, 0.65f)}, {1, 3, 4}, {0.1f, 0.1f, 0, 1500}, 0},
+{ZoneF4C,   1, 0, Seeds(ZoneF4C),   {7.0f, 0.3f, 8.5f, ArenaCircle, 1, 1000},  {8, kSpecial, 0, kSunAndCarriers, L"Tip_Epicycles", L"", 1}, {0.5f, 0}, {30, 0.01f, 1.6f, 0,   0, 1, 25, 2.0f}, {100, 2},       {Sun(30), Carriers(1, 3, 0.8f)}, {1, 3, 4}, {0.1f, 0.1f, 0, 1500}, 0},
 
 // Survival of the fittest: a few brains of each kind.
 {ZoneS2,    1, 1, Seeds(ZoneS2),    {3.6f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 1.3f), Brains(1, 2, 0.1f)}, {}, kFlat, 0},
@@ -140,7 +140,7 @@ const LevelContent kRows[] = {
 
 // Test zone: the defaults with motes that have mass (T-3 halves the width);
 // deeper levels spread the sizes and speeds.
-{ZoneTest,  1, 0, Seeds(ZoneTest),  {3.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {1, kBig,     0, kBiggest, L"",               L"", 0}, {0.6f, 0},     {40, 0.01f,  1.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, {0, 0.1f, 0.08f, 0}, 0},
+{ZoneTest,  1, 0, Seeds(ZoneTest),  {3.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {1, kBig,     0, kBiggest, L"",               L"", 0}, {0.6f, 0},     {40, 0.01f,  1.0f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, {0, 0.12f, 0.04f, 0}, 0},
 };
 // clang-format on
 

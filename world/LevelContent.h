@@ -111,7 +111,7 @@ struct LevelContent
     ContentSpecials specials[3];
     ContentGrowth growth;
     ContentDepth depth;
-    uint8_t playerOnly;   // only the player's radius and seed: the zone's own rules stay
+    uint8_t playerOnly;   // only the player's radius, the seed and the spacing: the zone's own rules stay
 };
 
 // The row for a zone and level, or null when the fixed rules cover it.

@@ -378,7 +378,13 @@ void CBlobiverse::SetUpLevel()
     levelContent = FindLevelContent(zone, level);
     const wchar_t* contentGoal = L"";
     if (const LevelContent* row = levelContent)
+    {
         levelSeed = ContentSeed(*row, level);
+        if (row->motes.lookAhead > 0.0f)
+            lookAheadTime = row->motes.lookAhead;
+        if (row->motes.clearance > 0.0f)
+            clearanceFactor = row->motes.clearance;
+    }
     if (const LevelContent* row = levelContent; row && !row->playerOnly)
     {
         arenaScale = ContentArenaScale(*row, level);
@@ -402,10 +408,6 @@ void CBlobiverse::SetUpLevel()
         forceExponent = row->forces.exponent;
         inflowOn = row->motes.inflow;
         startSpeedBound = ContentSpeedBound(*row, level);
-        if (row->motes.lookAhead > 0.0f)
-            lookAheadTime = row->motes.lookAhead;
-        if (row->motes.clearance > 0.0f)
-            clearanceFactor = row->motes.clearance;
         for (int g = 0; g < 3; ++g)
         {
             const ContentSpecials& group = row->specials[g];

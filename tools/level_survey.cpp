@@ -6,7 +6,12 @@
 // scale and mote count, what the computer-controlled motes did, how long the
 // idle player lived and how the bot fared; then the bot's wins by zone.
 //
-//   level_survey [--seconds S] [--jobs N] [--loc FILE] [LEVEL-ID ...]
+//   level_survey [--seconds S] [--bot-seconds S] [--jobs N] [--loc FILE] [LEVEL-ID ...]
+//
+// The idle player is watched for --seconds (60) of world time, the bot for
+// --bot-seconds (the same unless given). The bot's shots depend on the fire
+// fraction, which relaxes on the wall clock, so its results vary a little
+// from run to run; the idle runs repeat exactly.
 //
 // A tool for the content's authors: nothing runs it at build or test time.
 #include <sys/wait.h>
@@ -203,13 +208,41 @@ void Begin(CBlobiverse& w, const LevelRef& ref)
     w.StartLevel(true);
 }
 
-// The bot: flee the heavier mote that would touch the player soonest, else
-// steer toward the most rewarding lighter mote within reach.
+// Seconds until the player's rim reaches an absorbing circular wall (1e30
+// when there is none or the player moves inward).
+float TimeToAbsorbingWall(const CBlobiverse& w)
+{
+    const CBlob& p = w.motes[0];
+    for (int k = 0; k < w.wallCount; ++k)
+    {
+        if (w.walls[k]->GetType() != 2 || !w.walls[k]->passive)
+            continue;
+        const float d = std::hypot(p.position[0], p.position[1]);
+        const float gap = static_cast<const Circle*>(w.walls[k])->radius - d - p.radius;
+        const float outward =
+            d > 0.0f ? (p.velocity[0] * p.position[0] + p.velocity[1] * p.position[1]) / d : 0.0f;
+        if (gap < p.radius)
+            return 0.0f;
+        return outward > 0.0f ? gap / outward : 1e30f;
+    }
+    return 1e30f;
+}
+
+// The bot: keep off an absorbing wall, flee the heavier mote that would
+// touch the player soonest (suns from further off), else steer toward the
+// most rewarding lighter mote within reach.
 void BotFire(CBlobiverse& w, float& nextShot)
 {
     if (w.levelClock < nextShot || !w.fireAllowed)
         return;
     const CBlob& p = w.motes[0];
+    if (TimeToAbsorbingWall(w) < 4.0f)
+    {
+        // Fire outward: the recoil pushes the player back in.
+        w.FireMass(2.0f * p.position[0], 2.0f * p.position[1]);
+        nextShot = w.levelClock + 0.2f;
+        return;
+    }
     int threat = -1;
     float soonest = 2.5f;
     int prey = -1;
@@ -227,7 +260,9 @@ void BotFire(CBlobiverse& w, float& nextShot)
         {
             const float closing = -((m.velocity[0] - p.velocity[0]) * dx +
                                     (m.velocity[1] - p.velocity[1]) * dy) / d;
-            const float t = gap <= 0.5f * p.radius ? 0.0f : closing > 0.0f ? gap / closing : 1e30f;
+            float t = gap <= 0.5f * p.radius ? 0.0f : closing > 0.0f ? gap / closing : 1e30f;
+            if (m.attractor || m.carrier)
+                t *= 0.4f;  // they pull: answer them earlier
             if (t < soonest)
             {
                 soonest = t;
@@ -345,7 +380,7 @@ struct SurveyRow
     float botRatio = 0.0f;
 };
 
-SurveyRow Surveyed(CBlobiverse& w, const LevelRef& ref, float seconds,
+SurveyRow Surveyed(CBlobiverse& w, const LevelRef& ref, float seconds, float botSeconds,
                    const std::map<std::wstring, std::string>& goalKeys)
 {
     Begin(w, ref);
@@ -366,7 +401,7 @@ SurveyRow Surveyed(CBlobiverse& w, const LevelRef& ref, float seconds,
 
     BrainWatch watch;
     const RunResult idle = Run(w, ref, false, seconds, 20.0f, &watch);
-    const RunResult bot = Run(w, ref, true, seconds, 0.0f, nullptr);
+    const RunResult bot = Run(w, ref, true, botSeconds, 0.0f, nullptr);
 
     char idleCell[48], botCell[48];
     if (idle.won)
@@ -401,6 +436,7 @@ SurveyRow Surveyed(CBlobiverse& w, const LevelRef& ref, float seconds,
 int main(int argc, char** argv)
 {
     float seconds = 60.0f;
+    float botSeconds = -1.0f;
     int jobs = 1;
     std::string locPath = "data/Vexal-en.loc";
     std::vector<LevelRef> levels;
@@ -409,6 +445,8 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc)
             seconds = float(std::atof(argv[++i]));
+        else if (arg == "--bot-seconds" && i + 1 < argc)
+            botSeconds = float(std::atof(argv[++i]));
         else if (arg == "--jobs" && i + 1 < argc)
             jobs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--loc" && i + 1 < argc)
@@ -426,6 +464,8 @@ int main(int argc, char** argv)
     }
     if (levels.empty())
         levels = DefaultLevels();
+    if (botSeconds <= 0.0f)
+        botSeconds = seconds;
 
     std::map<std::wstring, std::string> goalKeys;
     if (LoadLanguage(locPath, goalKeys) == 0)
@@ -462,7 +502,7 @@ int main(int argc, char** argv)
             w.eventHook = nullptr;
             for (size_t k = size_t(job); k < levels.size(); k += size_t(jobs))
             {
-                const SurveyRow row = Surveyed(w, levels[k], seconds, goalKeys);
+                const SurveyRow row = Surveyed(w, levels[k], seconds, botSeconds, goalKeys);
                 std::fprintf(out, "%zu %d %.2f %d %d %.3f\t%s\n", k, int(row.idleDied),
                              row.idleSurvived, int(row.botWon), int(row.botDied), row.botRatio,
                              row.text.c_str());
@@ -504,7 +544,9 @@ int main(int argc, char** argv)
     }
     std::system(("rm -rf '" + folder + "'").c_str());
 
-    std::printf("Survey: %zu levels, %.0f s of world time each, 60 Hz.\n", levels.size(), seconds);
+    std::printf("Survey: %zu levels, 60 Hz, %.0f s of world time for the idle player, %.0f s for "
+                "the bot.\n",
+                levels.size(), seconds, botSeconds);
     std::printf("Brains: kind present/hunted/fled. Idle: the idle player's fate and time. "
                 "Bot: WON at t, died at t, or alive with its mass ratio.\n\n");
     std::printf("| level | HUD caption | opening goal | goal | seed | scale | motes | trail | brains "

@@ -75,7 +75,7 @@ const LevelContent kRows[] = {
 {ZoneIntro, 3, 0, Seeds(ZoneIntro), {3.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {1, kBig,     1, kBiggest, L"",               L"", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
 // F1 past its ruled levels keeps the zone's goal (absorb the specials): a
 // lighter sun that the player can outgrow.
-{ZoneF1,    4, 0, Seeds(ZoneF1),    {9.0f, 0.3f, 11.0f,ArenaCircle, 1, 1000},  {2, kSpecial, 1, kTheSun,  L"Tip_Orbits",     L"", 0}, {0.4f, 0},     {30, 0.01f,  1.0f, 0,    0, 1, 15, 0}, {120, 2},       {Sun(12)}, {}, kFlat, 0},
+{ZoneF1,    4, 0, Seeds(ZoneF1),    {9.0f, 0.3f, 10.0f,ArenaCircle, 1, 1000},  {2, kSpecial, 1, kTheSun,  L"Tip_Orbits",     L"", 0}, {0.4f, 0},     {30, 0.01f,  1.0f, 0,    0, 1, 15, 0}, {120, 2},       {Sun(12)}, {}, kFlat, 0},
 // A1 past its two levels keeps its own rules but starts the player smaller,
 // or nobody would be bigger than it, and the crowd further off.
 {ZoneA1,    3, 0, Seeds(ZoneA1),    {},                                        {},                                        {0.63f, 0},    {0, 0, 0, 0, 0, 0, 15, 2.0f},     {},             {}, {}, kFlat, 1},

@@ -2,6 +2,7 @@
 // in StatsFile.cpp.
 #include "progress/PlayerStats.h"
 
+#include "core/Log.h"
 #include "world/Zones.h"
 
 namespace {
@@ -29,10 +30,15 @@ void ZoneStats::Reset(int index)
 
 LevelStats& ZoneStats::GetLevel(int n)
 {
-    if (n < 1)
-        n = 1;
-    if (n > kMaxLevelRecords)
-        n = kMaxLevelRecords;
+    // A level the game never starts has no record: the caller gets a fresh
+    // one that is not stored, so nothing it writes reaches another level.
+    if (n < 1 || n > kMaxLevelRecords)
+    {
+        CLog::Warning(L"no record for level %d of zone %d", n, int(m_ZoneIndex));
+        static LevelStats scratch;
+        scratch = LevelStats();
+        return scratch;
+    }
     if (levels.size() < size_t(n))
     {
         levels.resize(size_t(n));

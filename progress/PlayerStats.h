@@ -53,8 +53,9 @@ struct ZoneStats
 
     void Reset(int index);
     // Record of 1-based level n, created (locked) with any missing ones
-    // before it. n is kept within 1..9999 (the last level number the game
-    // starts), so no level number can grow the records without bound.
+    // before it. A level outside 1..9999 (the level numbers the game starts)
+    // is refused with a log line: the answer is a blank record that is not
+    // stored, so no level number can grow the records without bound.
     LevelStats& GetLevel(int n);
     bool IsValid() const;   // logs a warning at the first failed test
     void SwapBytes();

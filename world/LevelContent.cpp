@@ -2,26 +2,38 @@
 // ambient zones (A) are boxes of inert motes that grow in scale, density and
 // size spread, some with inflow or antimatter; force zones (F) are circles
 // around a sun with orbits and absorbing walls, more suns, repulsors and
-// warped force laws further on; smart zones (S) hold more and heavier
-// computer-controlled motes of every brain kind. Endless zones (A4, F4, S4,
-// T) grow with the level number and leave the goal key empty so that their
-// numbered goals show.
+// warped force laws further on; smart zones (S) hold computer-controlled
+// motes of every brain kind, sized so that each kind does its part: small
+// biophobes (kind 1, which only hunt while small) flee the player and feed
+// on specks, mid-sized hunters feed on the field and flee the player, and
+// the heavier ovaria and fast hunters (kinds 2 and 4) grow and come for it.
+// Endless zones (A4, F4, S4, T) deepen with the level number within the
+// arena and mote caps. Every zone draws its layouts from seeds of its own.
 #include "world/LevelContent.h"
 
+#include <cmath>
+
 #include "world/Blob.h"
+#include "world/Blobiverse.h"
 #include "world/Zones.h"
 
 namespace {
 
 const wchar_t* const kBiggest = L"LevelGoal_BecomeTheBiggest";
 const wchar_t* const kBrains = L"LevelGoal_AbsorbEveryBrain";
-const wchar_t* const kEndless = L"";
+const wchar_t* const kTheSun = L"LevelGoal_AbsorbTheSun";
+const wchar_t* const kSunAndCarriers = L"LevelGoal_AbsorbTheSunAndCarriers";
 
 const uint32_t kBig = 0x01;       // become the biggest
 const uint32_t kSpecial = 0x08;   // absorb every special mote
 const uint32_t kBigSun = 0x10;    // become the biggest, suns aside
 
-const ContentForces kPlain = {100.0f, 2.0f, 0};
+const ContentForces kPlain = {100.0f, 2.0f};
+const ContentDepth kFlat = {0, 0, 0, 0};
+
+// Seeds: each zone draws from a range of its own, far from the small seeds
+// of the levels with fixed rules.
+constexpr int Seeds(int zone) { return zone * 100000; }
 
 // A sun: immobile attractor at the centre, mass x start mass.
 constexpr ContentSpecials Sun(float mass)
@@ -53,76 +65,82 @@ constexpr ContentSpecials Repulsors(int count, float mass, float ring)
 // well away from the player.
 constexpr ContentSpecials Brains(int kind, int count, float mass)
 {
-    return {RoleBrain, uint8_t(kind), uint8_t(count), PlaceRing, mass, 0.7f, 0, 0};
+    return {RoleBrain, uint8_t(kind), uint8_t(count), PlaceRing, mass, 0.9f, 0, 0};
 }
 
 // clang-format off
 const LevelContent kRows[] = {
-// zone      levels     arena: scale growth kind      wall count   goal: song flags   final key        tip                      second tip             player: r  zoom   motes: speed low    high  anti  in orb look  forces: G exp trail specials, growth {group every most}, player only
+// zone    levels  seeds                 arena: scale growth cap  kind        wall count   goal: song flags  final key      tip                 second tip count  player: r zoom  motes: speed low    high  anti  in orb look clear  forces  specials, growth {group every most}, depth {density spread speed cap}, player only
 // Introduction and first zones past their scripted levels.
-{ZoneIntro,   3, 0,     {3.0f, 0.0f, ArenaBox,    0,  -1},    {1, kBig,     1, kBiggest, L"",                     L""},                  {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15}, kPlain,             {}, {}, 0},
-{ZoneF1,      4, 0,     {9.0f, 0.3f, ArenaCircle, 1, 1000},   {2, kBigSun,  1, kBiggest, L"Tip_Orbits",           L""},                  {0.4f, 0},     {30, 0.01f,  1.0f, 0,    0, 1, 15}, {120, 2, 1},        {Sun(100)}, {}, 0},
+{ZoneIntro, 3, 0, Seeds(ZoneIntro), {3.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {1, kBig,     1, kBiggest, L"",               L"", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
+// F1 past its ruled levels keeps the zone's goal (absorb the specials): a
+// lighter sun that the player can outgrow.
+{ZoneF1,    4, 0, Seeds(ZoneF1),    {9.0f, 0.3f, 10.0f,ArenaCircle, 1, 1000},  {2, kSpecial, 1, kTheSun,  L"Tip_Orbits",     L"", 0}, {0.4f, 0},     {30, 0.01f,  1.0f, 0,    0, 1, 15, 0}, {120, 2},       {Sun(12)}, {}, kFlat, 0},
 // A1 past its two levels keeps its own rules but starts the player smaller,
-// or nobody would be bigger than it.
-{ZoneA1,      3, 0,     {},                               {},                                                                   {0.63f, 0},    {},                               {},                 {},                                               {}, 1},
-{ZoneS1,      3, 0,     {3.0f, 0.3f, ArenaBox,    0,  -1},    {7, kSpecial, 1, kBrains,  L"Tip_BrainsHunt",       L""},                  {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15}, kPlain,             {Brains(2, 1, 1.4f), Brains(1, 1, 1.4f)}, {}, 0},
+// or nobody would be bigger than it, and the crowd further off.
+{ZoneA1,    3, 0, Seeds(ZoneA1),    {},                                        {},                                        {0.63f, 0},    {0, 0, 0, 0, 0, 0, 15, 2.0f},     {},             {}, {}, kFlat, 1},
+{ZoneS1,    3, 0, Seeds(ZoneS1),    {3.0f, 0.3f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 1, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 0}, kPlain,         {Brains(2, 1, 1.3f), Brains(1, 2, 0.1f)}, {}, kFlat, 0},
 
 // Ambient tour: bigger arenas and a wider size spread, inflow on level 3.
-{ZoneA2,      1, 1,     {3.4f, 0.0f, ArenaBox,    0,  -1},    {3, kBig,     0, kBiggest, L"Tip_SmallShots",       L""},                  {0.5f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15}, kPlain,             {}, {}, 0},
-{ZoneA2,      2, 2,     {4.0f, 0.0f, ArenaBox,    0,  -1},    {3, kBig,     0, kBiggest, L"Tip_Patience",         L""},                  {0.5f, 0},     {35, 0.01f,  1.3f, 0,    0, 0, 15}, kPlain,             {}, {}, 0},
-{ZoneA2,      3, 3,     {4.5f, 0.0f, ArenaBox,    0,  -1},    {4, kBig,     0, kBiggest, L"Tip_InflowLeft",       L""},                  {0.5f, 0},     {35, 0.005f, 1.6f, 0,    1, 0, 15}, kPlain,             {}, {}, 0},
-{ZoneA2,      4, 0,     {4.1f, 0.45f,ArenaBox,    0,  -1},    {4, kBig,     1, kBiggest, L"Tip_DeepSpace",        L""},                  {0.5f, 0},     {35, 0.005f, 2.0f, 0,    0, 0, 15}, kPlain,             {}, {}, 0},
+{ZoneA2,    1, 1, Seeds(ZoneA2),    {3.4f, 0.0f, 0,    ArenaBox,    0,  -1},   {3, kBig,     0, kBiggest, L"Tip_SmallShots", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA2,    2, 2, Seeds(ZoneA2),    {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {3, kBig,     0, kBiggest, L"Tip_Patience",   L"", 0}, {0.5f, 0},     {35, 0.01f,  1.3f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA2,    3, 3, Seeds(ZoneA2),    {4.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_InflowLeft", L"", 0}, {0.5f, 0},     {35, 0.005f, 1.6f, 0,    1, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA2,    4, 0, Seeds(ZoneA2),    {4.1f, 0.45f,6.0f, ArenaBox,    0,  -1},   {4, kBig,     1, kBiggest, L"Tip_DeepSpace",  L"", 0}, {0.5f, 0},     {35, 0.005f, 2.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
 // Deep ambient: huge, dense arenas; the player starts small.
-{ZoneA3A,     1, 1,     {5.5f, 0.0f, ArenaBox,    0,  -1},    {4, kBig,     0, kBiggest, L"Tip_DeepSpace",        L""},                  {0.4f, 0},     {30, 0.002f, 1.5f, 0,    0, 0, 15}, kPlain,             {}, {}, 0},
-{ZoneA3A,     2, 2,     {6.5f, 0.0f, ArenaBox,    0,  -1},    {4, kBig,     0, kBiggest, L"Tip_Patience",         L""},                  {0.4f, 0},     {30, 0.002f, 2.0f, 0,    0, 0, 15}, kPlain,             {}, {}, 0},
-{ZoneA3A,     3, 0,     {6.5f, 0.6f, ArenaBox,    0,  -1},    {4, kBig,     1, kBiggest, L"Tip_InflowLeft",       L""},                  {0.4f, 0},     {30, 0.002f, 2.5f, 0,    1, 0, 15}, kPlain,             {}, {}, 0},
+{ZoneA3A,   1, 1, Seeds(ZoneA3A),   {5.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_DeepSpace",  L"", 0}, {0.4f, 0},     {30, 0.002f, 1.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3A,   2, 2, Seeds(ZoneA3A),   {6.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_Patience",   L"", 0}, {0.4f, 0},     {30, 0.002f, 2.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3A,   3, 0, Seeds(ZoneA3A),   {6.5f, 0.6f, 8.0f, ArenaBox,    0,  -1},   {4, kBig,     1, kBiggest, L"Tip_InflowLeft", L"", 0}, {0.4f, 0},     {30, 0.002f, 2.5f, 0,    1, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 // Impasse: most motes are bigger than the player.
-{ZoneA3B,     1, 1,     {4.0f, 0.0f, ArenaBox,    0,  -1},    {5, kBig,     0, kBiggest, L"Tip_Impasse",          L""},                  {0.45f, 0},    {20, 0.05f,  3.0f, 0,    0, 0, 15}, kPlain,             {}, {}, 0},
-{ZoneA3B,     2, 2,     {4.3f, 0.0f, ArenaBox,    0,  -1},    {5, kBig,     0, kBiggest, L"Tip_SmallShots",       L""},                  {0.45f, 0},    {20, 0.05f,  4.0f, 0,    0, 0, 15}, kPlain,             {}, {}, 0},
-{ZoneA3B,     3, 0,     {4.2f, 0.25f,ArenaBox,    0,  -1},    {5, kBig,     1, kBiggest, L"Tip_Impasse",          L""},                  {0.45f, 0},    {20, 0.05f,  5.0f, 0,    0, 0, 15}, kPlain,             {}, {}, 0},
+{ZoneA3B,   1, 1, Seeds(ZoneA3B),   {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_Impasse",    L"", 0}, {0.45f, 0},    {20, 0.05f,  3.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3B,   2, 2, Seeds(ZoneA3B),   {4.3f, 0.0f, 0,    ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_SmallShots", L"", 0}, {0.45f, 0},    {20, 0.05f,  4.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3B,   3, 0, Seeds(ZoneA3B),   {4.2f, 0.25f,5.5f, ArenaBox,    0,  -1},   {5, kBig,     1, kBiggest, L"Tip_Impasse",    L"", 0}, {0.45f, 0},    {20, 0.05f,  5.0f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 // Antimatter: a growing share of motes that cost mass on contact.
-{ZoneA3C,     1, 1,     {4.0f, 0.0f, ArenaBox,    0,  -1},    {6, kBig,     0, kBiggest, L"Tip_Antimatter",       L""},                  {0.5f, 0},     {30, 0.01f,  1.5f, 0.15f,0, 0, 15}, kPlain,             {}, {}, 0},
-{ZoneA3C,     2, 2,     {4.5f, 0.0f, ArenaBox,    0,  -1},    {6, kBig,     0, kBiggest, L"Tip_Antimatter",       L""},                  {0.5f, 0},     {30, 0.01f,  1.5f, 0.25f,0, 0, 15}, kPlain,             {}, {}, 0},
-{ZoneA3C,     3, 0,     {4.4f, 0.35f,ArenaBox,    0,  -1},    {6, kBig,     1, kBiggest, L"Tip_Antimatter",       L""},                  {0.5f, 0},     {30, 0.01f,  1.5f, 0.35f,0, 0, 15}, kPlain,             {}, {}, 0},
-// Endless ambient zones.
-{ZoneA4A,     1, 0,     {5.0f, 0.5f, ArenaBox,    0,  -1},    {4, kBig,     0, kEndless, L"Tip_InflowLeft",       L""},                  {0.4f, 0},     {30, 0.002f, 2.0f, 0,    1, 0, 15}, kPlain,             {}, {}, 0},
-{ZoneA4B,     1, 0,     {4.0f, 0.3f, ArenaBox,    0,  -1},    {5, kBig,     0, kEndless, L"Tip_Impasse",          L""},                  {0.45f, 0},    {20, 0.05f,  5.0f, 0,    0, 0, 15}, kPlain,             {}, {}, 0},
-{ZoneA4C,     1, 0,     {4.5f, 0.3f, ArenaBox,    0,  -1},    {6, kBig,     0, kEndless, L"Tip_Antimatter",       L""},                  {0.5f, 0},     {30, 0.01f,  1.5f, 0.4f, 0, 0, 15}, kPlain,             {}, {}, 0},
+{ZoneA3C,   1, 1, Seeds(ZoneA3C),   {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.15f,0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3C,   2, 2, Seeds(ZoneA3C),   {4.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.25f,0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3C,   3, 0, Seeds(ZoneA3C),   {4.4f, 0.35f,6.0f, ArenaBox,    0,  -1},   {6, kBig,     1, kBiggest, L"Tip_Antimatter", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.35f,0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
+// Endless ambient zones: the arena stops growing early; the crowd, the
+// size spread and the speeds keep growing.
+{ZoneA4A,   1, 0, Seeds(ZoneA4A),   {4.0f, 0.35f,5.5f, ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_InflowLeft", L"", 0}, {0.4f, 0},     {30, 0.002f, 2.0f, 0,    1, 0, 15, 3.0f}, kPlain,         {}, {}, {0.12f, 0.15f, 0.08f, 0}, 0},
+{ZoneA4B,   1, 0, Seeds(ZoneA4B),   {3.8f, 0.25f,4.8f, ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_Impasse",    L"", 0}, {0.45f, 0},    {20, 0.05f,  4.0f, 0,    0, 0, 15, 3.0f}, kPlain,         {}, {}, {0.12f, 0.12f, 0.1f, 0}, 0},
+{ZoneA4C,   1, 0, Seeds(ZoneA4C),   {4.2f, 0.3f, 5.4f, ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.4f, 0, 0, 15, 3.0f}, kPlain,         {}, {}, {0.12f, 0.12f, 0.08f, 0}, 0},
 
 // Force ascension: a sun, absorbing walls, then repulsors in orbit.
-{ZoneF2,      1, 1,     {6.0f, 0.0f, ArenaCircle, 1,  800},   {2, kBigSun,  0, kBiggest, L"Tip_Orbits",           L""},                  {0.5f, 0.25f}, {30, 0.01f,  1.0f, 0,    0, 1, 15}, {70, 2, 1},         {Sun(100)}, {}, 0},
-{ZoneF2,      2, 2,     {7.0f, 0.0f, ArenaCircle, 1, 1000},   {2, kBigSun,  0, kBiggest, L"Tip_Repulsor",         L""},                  {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15}, {90, 2, 1},         {Sun(100), Repulsors(1, 1.5f, 0.6f)}, {}, 0},
-{ZoneF2,      3, 0,     {7.5f, 0.0f, ArenaCircle, 1, 1200},   {2, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall",    L""},                  {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(100), Repulsors(2, 1.5f, 0.65f)}, {}, 0},
+{ZoneF2,    1, 1, Seeds(ZoneF2),    {6.0f, 0.0f, 0,    ArenaCircle, 1,  800},  {2, kBigSun,  0, kBiggest, L"Tip_Orbits",     L"", 0}, {0.5f, 0.25f}, {30, 0.01f,  1.0f, 0,    0, 1, 15, 0}, {70, 2},        {Sun(100)}, {}, kFlat, 0},
+{ZoneF2,    2, 2, Seeds(ZoneF2),    {7.0f, 0.0f, 0,    ArenaCircle, 1, 1000},  {2, kBigSun,  0, kBiggest, L"Tip_Repulsor",   L"", 0}, {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15, 0}, {90, 2},        {Sun(100), Repulsors(1, 1.5f, 0.6f)}, {}, kFlat, 0},
+{ZoneF2,    3, 0, Seeds(ZoneF2),    {7.5f, 0.0f, 0,    ArenaCircle, 1, 1200},  {2, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall", L"", 0}, {0.5f, 0},  {30, 0.01f,  1.4f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(100), Repulsors(2, 1.5f, 0.65f)}, {}, kFlat, 0},
 // Zen attractors: fixed suns pull together, the orbits are not circles.
-{ZoneF3A,     1, 1,     {6.0f, 0.0f, ArenaCircle, 0,  900},   {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(2, 1.5f, 0.92f)}, {}, 0},
-{ZoneF3A,     2, 2,     {6.5f, 0.0f, ArenaCircle, 0, 1100},   {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(3, 1.5f, 0.92f)}, {}, 0},
-{ZoneF3A,     3, 0,     {7.0f, 0.0f, ArenaCircle, 1, 1300},   {8, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall",    L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(4, 1.5f, 0.92f)}, {}, 0},
+{ZoneF3A,   1, 1, Seeds(ZoneF3A),   {6.0f, 0.0f, 0,    ArenaCircle, 0,  900},  {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",  L"", 0}, {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15, 0}, {80, 2},        {Sun(60), RingSuns(2, 1.5f, 0.92f)}, {}, kFlat, 0},
+{ZoneF3A,   2, 2, Seeds(ZoneF3A),   {6.5f, 0.0f, 0,    ArenaCircle, 0, 1100},  {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",  L"", 0}, {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15, 0}, {80, 2},        {Sun(60), RingSuns(3, 1.5f, 0.92f)}, {}, kFlat, 0},
+{ZoneF3A,   3, 0, Seeds(ZoneF3A),   {7.0f, 0.0f, 0,    ArenaCircle, 1, 1300},  {8, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall", L"", 0}, {0.5f, 0},  {30, 0.01f,  1.6f, 0,    0, 1, 15, 0}, {80, 2},        {Sun(60), RingSuns(4, 1.5f, 0.92f)}, {}, kFlat, 0},
 // Warped chaos: free suns and repulsors under unusual force laws.
-{ZoneF3B,     1, 1,     {5.0f, 0.0f, ArenaCircle, 0,  700},   {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce",      L""},                  {0.55f, 0},    {30, 0.01f,  1.0f, 0,    0, 0, 15}, {20, 2.5f, 0},      {FreeSun(20), Repulsors(1, 1.2f, 0)}, {}, 0},
-{ZoneF3B,     2, 2,     {5.5f, 0.0f, ArenaCircle, 0,  800},   {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce",      L""},                  {0.55f, 0},    {30, 0.01f,  1.2f, 0,    0, 0, 15}, {80, 2.7f, 0},      {FreeSun(20), Repulsors(2, 1.2f, 0)}, {}, 0},
-{ZoneF3B,     3, 0,     {6.0f, 0.0f, ArenaCircle, 0,  900},   {9, kBigSun,  1, kBiggest, L"Tip_Repulsor",         L""},                  {0.55f, 0},    {30, 0.01f,  1.4f, 0,    0, 0, 15}, {0.3f, 1.6f, 0},    {FreeSun(20), Repulsors(2, 1.3f, 0)}, {}, 0},
-// Epicycles: carriers drag their moons around the sun.
-{ZoneF3C,     1, 1,     {7.0f, 0.0f, ArenaCircle, 1, 1000},   {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",        L""},                  {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(80), Carriers(1, 3, 0.65f)}, {}, 0},
-{ZoneF3C,     2, 2,     {7.5f, 0.0f, ArenaCircle, 1, 1200},   {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",        L""},                  {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(80), Carriers(2, 3, 0.65f)}, {}, 0},
-{ZoneF3C,     3, 0,     {8.0f, 0.0f, ArenaCircle, 1, 1400},   {8, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall",    L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(80), Carriers(2, 4, 0.65f)}, {}, 0},
-// Endless force zones: more suns, repulsors and carriers as levels go on.
-{ZoneF4A,     1, 0,     {6.0f, 0.4f, ArenaCircle, 1, 1500},    {8, kBigSun,  0, kEndless, L"Tip_FixedSuns",        L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {80, 2, 0},         {Sun(60), RingSuns(2, 1.5f, 0.92f)},                 {1, 3, 8}, 0},
-{ZoneF4B,     1, 0,     {5.0f, 0.3f, ArenaCircle, 0,  -1},    {9, kBigSun,  0, kEndless, L"Tip_WarpedForce",      L""},                  {0.55f, 0},    {30, 0.01f,  1.4f, 0,    0, 0, 15}, {20, 2.5f, 0},      {FreeSun(20), Repulsors(2, 1.2f, 0)},             {1, 2, 6}, 0},
-{ZoneF4C,     1, 0,     {7.0f, 0.3f, ArenaCircle, 1, 1500},    {8, kBigSun,  0, kEndless, L"Tip_Epicycles",        L""},                  {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15}, {100, 2, 1},        {Sun(80), Carriers(1, 3, 0.65f)},                  {1, 3, 4}, 0},
+{ZoneF3B,   1, 1, Seeds(ZoneF3B),   {5.0f, 0.0f, 0,    ArenaCircle, 0,  700},  {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce", L"", 0}, {0.55f, 0},   {30, 0.01f,  1.0f, 0,    0, 0, 15, 0}, {20, 2.5f},     {FreeSun(20), Repulsors(1, 1.2f, 0)}, {}, kFlat, 0},
+{ZoneF3B,   2, 2, Seeds(ZoneF3B),   {5.5f, 0.0f, 0,    ArenaCircle, 0,  800},  {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce", L"", 0}, {0.55f, 0},   {30, 0.01f,  1.2f, 0,    0, 0, 15, 0}, {80, 2.7f},     {FreeSun(20), Repulsors(2, 1.2f, 0)}, {}, kFlat, 0},
+{ZoneF3B,   3, 0, Seeds(ZoneF3B),   {6.0f, 0.0f, 0,    ArenaCircle, 0,  900},  {9, kBigSun,  1, kBiggest, L"Tip_Repulsor",   L"", 0}, {0.55f, 0},    {30, 0.01f,  1.4f, 0,    0, 0, 15, 0}, {0.3f, 1.6f},   {FreeSun(20), Repulsors(2, 1.3f, 0)}, {}, kFlat, 0},
+// Epicycles: carriers drag their moons around the sun. In the last level
+// the sun and the carriers count as the specials to absorb.
+{ZoneF3C,   1, 1, Seeds(ZoneF3C),   {7.0f, 0.0f, 0,    ArenaCircle, 1, 1000},  {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",  L"", 0}, {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(80), Carriers(1, 3, 0.65f)}, {}, kFlat, 0},
+{ZoneF3C,   2, 2, Seeds(ZoneF3C),   {7.5f, 0.0f, 0,    ArenaCircle, 1, 1200},  {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",  L"", 0}, {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(80), Carriers(2, 3, 0.65f)}, {}, kFlat, 0},
+{ZoneF3C,   3, 0, Seeds(ZoneF3C),   {8.0f, 0.0f, 0,    ArenaCircle, 1, 1400},  {8, kSpecial, 1, kSunAndCarriers, L"Tip_Epicycles", L"", 1}, {0.5f, 0}, {30, 0.01f, 1.6f, 0,   0, 1, 15, 0}, {100, 2},       {Sun(30), Carriers(2, 3, 0.65f)}, {}, kFlat, 0},
+// Endless force zones: more suns, repulsors and carriers, more and heavier
+// motes as levels go on.
+{ZoneF4A,   1, 0, Seeds(ZoneF4A),   {6.0f, 0.35f,8.0f, ArenaCircle, 1, 1000},  {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",  L"", 0}, {0.5f, 0},     {30, 0.01f,  1.6f, 0,    0, 1, 15, 0}, {80, 2},        {Sun(60), RingSuns(2, 1.5f, 0.92f)}, {1, 3, 8}, {0.1f, 0.1f, 0, 1500}, 0},
+{ZoneF4B,   1, 0, Seeds(ZoneF4B),   {5.0f, 0.3f, 6.5f, ArenaCircle, 0,  -1},   {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce", L"", 0}, {0.55f, 0},   {30, 0.01f,  1.4f, 0,    0, 0, 15, 3.0f}, {20, 2.5f},     {FreeSun(20), Repulsors(2, 1.2f, 0)}, {1, 2, 6}, {0.1f, 0.1f, 0.08f, 2500}, 0},
+{ZoneF4C,   1, 0, Seeds(ZoneF4C),   {7.0f, 0.3f, 8.5f, ArenaCircle, 1, 1000},  {8, kSpecial, 0, kSunAndCarriers, L"Tip_Epicycles", L"", 1}, {0.5f, 0}, {30, 0.01f, 1.6f, 0,   0, 1, 25, 2.0f}, {100, 2},       {Sun(30), Carriers(1, 3, 0.8f)}, {1, 3, 4}, {0.1f, 0.1f, 0, 1500}, 0},
 
 // Survival of the fittest: a few brains of each kind.
-{ZoneS2,      1, 1,     {3.6f, 0.0f, ArenaBox,    0,  -1},    {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt",       L""},                  {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15}, kPlain,             {Brains(2, 2, 1.3f), Brains(1, 1, 1.2f)}, {}, 0},
-{ZoneS2,      2, 2,     {3.8f, 0.0f, ArenaBox,    0,  -1},    {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt",       L""},                  {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15}, kPlain,             {Brains(1, 2, 1.3f), Brains(3, 2, 1.2f)}, {}, 0},
-{ZoneS2,      3, 0,     {4.0f, 0.0f, ArenaBox,    0,  -1},    {7, kSpecial, 1, kBrains,  L"Tip_SmallShots",       L""},                  {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15}, kPlain,             {Brains(4, 2, 1.3f), Brains(3, 2, 1.2f), Brains(1, 1, 1.5f)}, {}, 0},
-// Deadly ecosystems: many heavier hunters.
-{ZoneS3,      1, 1,     {4.2f, 0.0f, ArenaBox,    0,  -1},    {10, kSpecial,0, kBrains,  L"Tip_BrainsHunt",       L""},                  {0.6f, 0},     {30, 0.01f,  1.2f, 0,    0, 0, 15}, kPlain,             {Brains(1, 3, 1.5f), Brains(4, 2, 1.6f)}, {}, 0},
-{ZoneS3,      2, 2,     {4.5f, 0.0f, ArenaBox,    0,  -1},    {10, kBig,    0, kBiggest, L"Tip_Patience",         L""},                  {0.6f, 0},     {30, 0.01f,  1.4f, 0,    0, 0, 15}, kPlain,             {Brains(1, 3, 2.0f), Brains(2, 2, 1.8f), Brains(4, 2, 2.0f)}, {}, 0},
-{ZoneS3,      3, 0,     {4.8f, 0.0f, ArenaBox,    0,  -1},    {10, kSpecial,1, kBrains,  L"Tip_BrainsHunt",       L""},                  {0.6f, 0},     {30, 0.01f,  1.4f, 0,    0, 0, 15}, kPlain,             {Brains(1, 3, 1.8f), Brains(3, 3, 1.6f), Brains(4, 2, 2.2f)}, {}, 0},
-// Endless smart zone: one more hunter every two levels.
-{ZoneS4,      1, 0,     {4.5f, 0.3f, ArenaBox,    0,  -1},    {11, kSpecial,0, kEndless, L"Tip_BrainsHunt",       L""},                  {0.6f, 0},     {20, 0.01f,  1.4f, 0,    0, 0, 15}, kPlain,             {Brains(1, 3, 1.8f), Brains(4, 2, 2.0f), Brains(2, 2, 1.6f)}, {0, 2, 10}, 0},
+{ZoneS2,    1, 1, Seeds(ZoneS2),    {3.6f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 1.3f), Brains(1, 2, 0.1f)}, {}, kFlat, 0},
+{ZoneS2,    2, 2, Seeds(ZoneS2),    {3.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(3, 2, 0.7f), Brains(1, 2, 0.1f)}, {}, kFlat, 0},
+{ZoneS2,    3, 0, Seeds(ZoneS2),    {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 1, kBrains,  L"Tip_SmallShots", L"", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(4, 2, 0.3f), Brains(3, 2, 0.6f), Brains(1, 1, 0.1f)}, {}, kFlat, 0},
+// Deadly ecosystems: hunters heavier than the player.
+{ZoneS3,    1, 1, Seeds(ZoneS3),    {4.2f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.01f,  1.2f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(4, 2, 1.2f), Brains(1, 3, 0.1f)}, {}, kFlat, 0},
+{ZoneS3,    2, 2, Seeds(ZoneS3),    {4.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kBig,    0, kBiggest, L"Tip_Patience",   L"", 0}, {0.6f, 0},     {30, 0.01f,  1.4f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(4, 2, 1.3f), Brains(2, 2, 1.5f), Brains(1, 3, 0.1f)}, {}, kFlat, 0},
+{ZoneS3,    3, 0, Seeds(ZoneS3),    {4.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,1, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.01f,  1.4f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(4, 2, 1.4f), Brains(3, 3, 0.7f), Brains(1, 3, 0.1f)}, {}, kFlat, 0},
+// Endless smart zone: one more fast hunter every three levels.
+{ZoneS4,    1, 0, Seeds(ZoneS4),    {4.5f, 0.3f, 6.0f, ArenaBox,    0,  -1},   {11, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {20, 0.01f,  1.4f, 0,    0, 0, 15, 3.0f}, kPlain,         {Brains(4, 2, 0.7f), Brains(2, 2, 1.4f), Brains(1, 3, 0.1f)}, {0, 3, 8}, {0.1f, 0.05f, 0.05f, 0}, 0},
 
-// Test zone: the defaults with motes that have mass (T-3 halves the width).
-{ZoneTest,    1, 0,     {3.0f, 0.0f, ArenaBox,    0,  -1},    {1, kBig,     0, kEndless, L"",                     L""},                  {0.6f, 0},     {40, 0.01f,  1.0f, 0,    0, 0, 15}, kPlain,             {}, {}, 0},
+// Test zone: the defaults with motes that have mass (T-3 halves the width);
+// deeper levels spread the sizes and speeds.
+{ZoneTest,  1, 0, Seeds(ZoneTest),  {3.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {1, kBig,     0, kBiggest, L"",               L"", 0}, {0.6f, 0},     {40, 0.01f,  1.0f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, {0, 0.12f, 0.04f, 0}, 0},
 };
 // clang-format on
 
@@ -156,4 +174,48 @@ int ContentSpecialCount(const LevelContent& row, int level, int group)
             count = row.growth.most;
     }
     return count;
+}
+
+namespace {
+
+// Doublings of the level number, counted up to level 1024.
+float Doublings(int level)
+{
+    return level > 1 ? std::fmin(std::log2(float(level)), 10.0f) : 0.0f;
+}
+
+} // namespace
+
+int ContentSeed(const LevelContent& row, int level)
+{
+    return row.seedBase + level;
+}
+
+float ContentArenaScale(const LevelContent& row, int level)
+{
+    const float cap = row.arena.maxScale > 0.0f ? row.arena.maxScale : kArenaScaleCap;
+    return std::fmin(row.arena.scale + row.arena.growth * std::sqrt(float(level)),
+                     std::fmin(cap, kArenaScaleCap));
+}
+
+int ContentMoteCount(const LevelContent& row, int level, float area)
+{
+    const ContentDepth& d = row.depth;
+    if (d.density <= 0.0f)
+        return row.arena.moteCount;
+    const int cap = d.moteCap > 0 && d.moteCap < CBlobiverse::MaxMotes ? d.moteCap
+                                                                      : CBlobiverse::MaxMotes;
+    const float base = row.arena.moteCount > 0 ? float(row.arena.moteCount) : area / 20000.0f;
+    const float count = base * (1.0f + d.density * Doublings(level));
+    return count < float(cap) ? int(count) : cap;
+}
+
+float ContentMassHigh(const LevelContent& row, int level)
+{
+    return row.motes.massHigh * (1.0f + row.depth.spread * Doublings(level));
+}
+
+float ContentSpeedBound(const LevelContent& row, int level)
+{
+    return row.motes.speedBound * (1.0f + row.depth.speed * Doublings(level));
 }

@@ -244,8 +244,8 @@ void CBlobiverse::InitLevelBlob(int slot)
             return;
         }
 
-        mote.SetMass(RandomPowerLaw(row->motes.massLow * playerMass, row->motes.massHigh * startMass,
-                                    -1.0f),
+        mote.SetMass(RandomPowerLaw(row->motes.massLow * playerMass,
+                                    ContentMassHigh(*row, level) * startMass, -1.0f),
                      massDimension);
         if (row->motes.antimatter > 0.0f && RandomUnit() < row->motes.antimatter)
             mote.antimatter = 1;

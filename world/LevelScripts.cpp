@@ -108,6 +108,8 @@ void BuildLevelScript(CBlobiverse& world, LevelTexts& texts)
     {
         ScriptElement* e = new ScriptElement();
         e->AddLine(Line(texts.goalKey));
+        if (texts.goalLineKey && texts.goalLineKey[0])
+            e->AddLine(Line(texts.goalLineKey, 0.47f));
         const bool illustrated = texts.illustration != nullptr;
         e->illustration = texts.illustration;
         texts.illustration = nullptr;

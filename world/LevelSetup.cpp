@@ -378,16 +378,29 @@ void CBlobiverse::SetUpLevel()
 
     // Authored content of the levels the rules above leave open.
     levelContent = FindLevelContent(zone, level);
+    const wchar_t* contentGoal = L"";
+    if (const LevelContent* row = levelContent)
+    {
+        levelSeed = ContentSeed(*row, level);
+        if (row->motes.lookAhead > 0.0f)
+            lookAheadTime = row->motes.lookAhead;
+        if (row->motes.clearance > 0.0f)
+            clearanceFactor = row->motes.clearance;
+    }
     if (const LevelContent* row = levelContent; row && !row->playerOnly)
     {
-        arenaScale = row->arena.scale + row->arena.growth * std::sqrt(float(level));
+        arenaScale = ContentArenaScale(*row, level);
         arenaKind = row->arena.kind;
         passiveCircle = row->arena.absorbing && row->arena.kind == ArenaCircle;
-        moteCount = row->arena.moteCount;
         songNumber = row->goal.song;
         goalFlags = row->goal.goalFlags;
         sequenceFinal = row->goal.sequenceFinal;
-        texts.goalKey = row->goal.goalKey;
+        // The HUD always names the row's goal; an endless zone's opening
+        // shows its numbered depth text first where there is one (step 5).
+        contentGoal = row->goal.goalKey;
+        texts.hudGoalKey = contentGoal;
+        if (GetZoneInfo(zone).levelsToComplete >= 0)
+            texts.goalKey = contentGoal;
         if (row->goal.tipKey[0])
             tip1 = row->goal.tipKey;
         texts.secondTipKey = row->goal.secondTipKey;
@@ -395,14 +408,16 @@ void CBlobiverse::SetUpLevel()
             openingZoom = row->player.openingZoom;
         gravityConstant = row->forces.gravity;
         forceExponent = row->forces.exponent;
-        playerTrail = row->forces.trail;
         inflowOn = row->motes.inflow;
-        startSpeedBound = row->motes.speedBound;
-        if (row->motes.lookAhead > 0.0f)
-            lookAheadTime = row->motes.lookAhead;
-        for (const ContentSpecials& group : row->specials)
+        startSpeedBound = ContentSpeedBound(*row, level);
+        for (int g = 0; g < 3; ++g)
+        {
+            const ContentSpecials& group = row->specials[g];
             if (group.role == RoleAttractor || group.role == RoleCarrier)
                 specialAbsorbSound = 1;
+            if (row->goal.countSpecials && group.role != RoleNone)
+                targetTotal += ContentSpecialCount(*row, level, g);
+        }
     }
 
     // 4. Arena.
@@ -415,6 +430,8 @@ void CBlobiverse::SetUpLevel()
     arenaArea = (arenaBounds.maxY - arenaBounds.minY) * (arenaBounds.maxX - arenaBounds.minX);
     starDepth = 0.2f * arenaScale;
     starSpread = 700.0f * starDepth;
+    if (levelContent && !levelContent->playerOnly)
+        moteCount = ContentMoteCount(*levelContent, level, arenaArea);
 
     // 5. Endless zones name their goal by the level number.
     if (firstAttempt && texts.goalKey[0] == 0 && GetZoneInfo(zone).levelsToComplete < 0 &&
@@ -423,7 +440,10 @@ void CBlobiverse::SetUpLevel()
         texts.infiniteGoalKey.Format(L"LevelGoal_Infinite%d", level);
         texts.goalKey = texts.infiniteGoalKey;
         texts.goalHold = 5.0f;
+        texts.goalLineKey = contentGoal;
     }
+    else if (texts.goalKey[0] == 0)
+        texts.goalKey = contentGoal;
 
     // 6. Names.
     levelId = MakeLevelId(zoneCode, level);

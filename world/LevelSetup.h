@@ -38,6 +38,7 @@ struct LevelTexts
     const wchar_t* hudGoalKey = L"";
     const wchar_t* secondTipKey = L"";
     CString infiniteGoalKey;  // "LevelGoal_Infinite<n>"
+    const wchar_t* goalLineKey = L"";  // the goal itself, under the depth text
     float goalHold = 2.0f;
     CBlob* illustration = nullptr;  // handed to the goal element
     bool inputOffAfterOpening = false;  // the world-start element leaves input off

@@ -108,7 +108,19 @@ TEST_F(StatsTest, GetLevelGrowsWithLockedRecords)
     LevelStats* held = &zone.GetLevel(1);
     zone.GetLevel(500);
     EXPECT_EQ(held, &zone.GetLevel(1));
-    // A level number from a console line cannot grow the records unbounded.
-    zone.GetLevel(2000000000);
+    // A level outside the game's numbers is refused: a blank record that is
+    // not stored, neither growing the records nor answering for another level.
+    zone.GetLevel(500).wins = 7;
+    zone.GetLevel(kMaxLevelNumber).wins = 3;
+    for (int n : {0, -1, kMaxLevelNumber + 1, 2000000000})
+    {
+        LevelStats& refused = zone.GetLevel(n);
+        EXPECT_EQ(refused.levelNumber, 0u) << n;
+        EXPECT_EQ(refused.wins, 0u) << n;
+        refused.wins = 99;
+    }
     EXPECT_EQ(zone.levelCount, uint32_t(kMaxLevelNumber));
+    EXPECT_EQ(zone.GetLevel(1).wins, 0u);
+    EXPECT_EQ(zone.GetLevel(500).wins, 7u);
+    EXPECT_EQ(zone.GetLevel(kMaxLevelNumber).wins, 3u);
 }

@@ -1,12 +1,19 @@
-// The authored level content plays fairly: in every level of the zones
-// without fixed rules, a player who does nothing is not run over as soon as
-// the world starts moving.
+// The authored level content: every level states its goal and keeps the
+// table's bounds, and it plays fairly: in every level of the zones without
+// fixed rules, a player who does nothing is not run over as soon as the world
+// starts moving.
 #include "level_fixture.h"
 
 #include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "world/LevelContent.h"
 #include "world/ScriptSequence.h"
+#include "world/Zones.h"
 
 namespace {
 
@@ -33,7 +40,125 @@ void RunIdle(CBlobiverse& w, float seconds)
     }
 }
 
+// The keys the English language file defines.
+std::set<std::wstring> LanguageKeys()
+{
+    std::ifstream in(std::string(VEXAL_SOURCE_DIR) + "/data/Vexal-en.loc");
+    std::set<std::wstring> keys;
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 4, "loc ") == 0)
+        {
+            std::istringstream words(line.substr(4));
+            std::string key;
+            words >> key;
+            keys.insert(std::wstring(key.begin(), key.end()));
+        }
+    return keys;
+}
+
+// SetUpLevel alone, as on a first attempt: parameters and texts, no motes.
+void SetUpOnly(CBlobiverse& w, int zone, int level)
+{
+    w.zoneIndex = zone;
+    w.currentLevel = level;
+    w.attemptCount = 1;
+    w.SetUpLevel();
+}
+
+// The levels of a row a test looks at: all of a closed row, a few of an
+// open one, deep ones in an endless zone.
+std::vector<int> SampleLevels(const LevelContent& row)
+{
+    std::vector<int> levels;
+    if (row.lastLevel)
+        for (int n = row.firstLevel; n <= row.lastLevel; ++n)
+            levels.push_back(n);
+    else
+        for (int n : {row.firstLevel, row.firstLevel + 1, row.firstLevel + 5, 10, 20, 50, 1000,
+                      kMaxLevelNumber})
+            if (n >= row.firstLevel)
+                levels.push_back(n);
+    return levels;
+}
+
 } // namespace
+
+// Over the authored rows: every level names its goal in a text the language
+// file has, each zone draws its own layouts, the player's trail stays where
+// the force tutorial puts it, and endless levels stay within the caps.
+TEST_F(LevelTest, AuthoredRowsNameTheirGoalsAndKeepTheirBounds)
+{
+    const std::set<std::wstring> keys = LanguageKeys();
+    ASSERT_GT(keys.size(), 50u);
+    int count = 0;
+    const LevelContent* rows = LevelContentRows(count);
+    for (int k = 0; k < count; ++k)
+    {
+        const LevelContent& row = rows[k];
+        for (int level : SampleLevels(row))
+        {
+            SCOPED_TRACE(testing::Message() << GetZoneInfo(row.zone).code << "-" << level);
+            SetUpOnly(w, row.zone, level);
+            EXPECT_EQ(w.levelSeed, ContentSeed(row, level));
+            // The HUD caption and every goal text of the opening are defined.
+            ASSERT_FALSE(w.goalCaption.IsEmpty());
+            EXPECT_TRUE(keys.count(w.goalCaption.c_str())) << w.goalCaption.c_str();
+            int goalLines = 0;
+            for (ScriptElement* e : w.script->elements)
+                for (ScriptLine* line : e->lines)
+                {
+                    const std::wstring text = line->text.c_str();
+                    if (text.compare(0, 12, L"<?LevelGoal_") != 0)
+                        continue;
+                    ++goalLines;
+                    EXPECT_TRUE(keys.count(text.substr(2, text.size() - 4))) << text;
+                }
+            EXPECT_GE(goalLines, 1);
+        }
+        // Seeds: a zone's range of levels never meets another zone's.
+        const int last = row.lastLevel ? row.lastLevel : kMaxLevelNumber;
+        for (int j = 0; j < count; ++j)
+        {
+            const LevelContent& other = rows[j];
+            if (other.zone == row.zone)
+                continue;
+            const int otherLast = other.lastLevel ? other.lastLevel : kMaxLevelNumber;
+            EXPECT_TRUE(ContentSeed(row, last) < ContentSeed(other, other.firstLevel) ||
+                        ContentSeed(other, otherLast) < ContentSeed(row, row.firstLevel))
+                << GetZoneInfo(row.zone).code << "-" << row.firstLevel << " and "
+                << GetZoneInfo(other.zone).code << "-" << other.firstLevel;
+        }
+    }
+
+    // The trail behind the player: F1-1 and F1-3 only.
+    for (int zone = 1; zone < kZoneCount; ++zone)
+        for (int level = 1; level <= 8; ++level)
+        {
+            SetUpOnly(w, zone, level);
+            EXPECT_EQ(w.playerTrail != 0, zone == ZoneF1 && (level == 1 || level == 3))
+                << GetZoneInfo(zone).code << "-" << level;
+        }
+
+    // Deep endless levels: populated within the mote cap and the arena cap,
+    // and level 50 holds no fewer motes than level 10.
+    for (int k = 0; k < count; ++k)
+    {
+        const LevelContent& row = rows[k];
+        if (row.lastLevel || GetZoneInfo(row.zone).levelsToComplete >= 0)
+            continue;
+        int previous = 0;
+        for (int level : {10, 50, 1000})
+        {
+            SCOPED_TRACE(testing::Message() << GetZoneInfo(row.zone).code << "-" << level);
+            Begin(row.zone, level);
+            EXPECT_LE(w.moteCount, CBlobiverse::MaxMotes);
+            EXPECT_LE(w.arenaScale, kArenaScaleCap);
+            EXPECT_GE(w.moteCount, previous);
+            previous = w.moteCount;
+        }
+    }
+}
 
 TEST_F(LevelTest, IdlePlayerSurvivesTheStartOfEveryAuthoredLevel)
 {

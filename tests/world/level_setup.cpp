@@ -25,7 +25,7 @@ struct SetUpCase
 const float kA1Scale1 = 0.3f * std::sqrt(2.0f) + 3.0f;
 const float kA1Scale4 = 0.3f * std::sqrt(5.0f) + 3.0f;
 const LevelContent& kA4A = *FindLevelContent(ZoneA4A, kMaxLevelNumber);
-const float kA4AScaleLast = kA4A.arena.scale + kA4A.arena.growth * std::sqrt(float(kMaxLevelNumber));
+const float kA4AScaleLast = ContentArenaScale(kA4A, kMaxLevelNumber);
 
 const SetUpCase kSetUps[] = {
     {ZoneTest, 1, 552, ArenaBox, 1920, 1440, 3.0f},      // the defaults
@@ -42,7 +42,7 @@ const SetUpCase kSetUps[] = {
     {ZoneA3A, 3, 3000, ArenaBox, 640 * (6.5f + 0.6f * std::sqrt(3.0f)),
      480 * (6.5f + 0.6f * std::sqrt(3.0f)), 6.5f + 0.6f * std::sqrt(3.0f)},  // capped
     {ZoneTest, 3, 276, ArenaBox, 960, 1440, 3.0f},       // half as wide
-    // The last endless level: an area beyond the int range still gives the cap.
+    // The last endless level: the arena at its cap, the crowd at the world's.
     {ZoneA4A, kMaxLevelNumber, 3000, ArenaBox, 640 * kA4AScaleLast, 480 * kA4AScaleLast,
      kA4AScaleLast},
 };

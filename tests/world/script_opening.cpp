@@ -68,14 +68,21 @@ TEST_F(LevelTest, OpeningTextsOfLaterAttemptsAndOtherZones)
     ASSERT_EQ(w.script->elements.size(), 2u);
     EXPECT_FLOAT_EQ(w.script->elements[0]->holdTime, 1.0f);
 
-    // An endless zone's goal text is named by the level number.
+    // An endless zone's goal text is named by the level number, with the
+    // zone's goal under it; the HUD names the goal itself, also on levels
+    // without a numbered text.
     Begin(ZoneA4A, 3);
     ASSERT_EQ(w.script->elements.size(), 2u);
-    EXPECT_STREQ(w.goalCaption.c_str(), L"LevelGoal_Infinite3");
+    EXPECT_STREQ(w.goalCaption.c_str(), L"LevelGoal_BecomeTheBiggest");
+    ASSERT_EQ(w.script->elements[0]->lines.size(), 2u);
+    EXPECT_STREQ(w.script->elements[0]->lines[0]->text.c_str(), L"<?LevelGoal_Infinite3?>");
+    EXPECT_STREQ(w.script->elements[0]->lines[1]->text.c_str(), L"<?LevelGoal_BecomeTheBiggest?>");
     EXPECT_FLOAT_EQ(w.script->elements[0]->holdTime, 5.0f);
     Begin(ZoneA4A, 7);
-    EXPECT_EQ(w.script->elements.size(), 1u);
-    EXPECT_TRUE(w.goalCaption.IsEmpty());
+    ASSERT_EQ(w.script->elements.size(), 2u);
+    EXPECT_EQ(w.script->elements[0]->lines.size(), 1u);
+    EXPECT_FLOAT_EQ(w.script->elements[0]->holdTime, 2.0f);
+    EXPECT_STREQ(w.goalCaption.c_str(), L"LevelGoal_BecomeTheBiggest");
 
     // The goal with an illustration waits for the player; S1-2 has the hint.
     Begin(ZoneS1, 2);

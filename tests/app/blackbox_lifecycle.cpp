@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace gametest;
@@ -143,6 +145,77 @@ TEST(BlackboxLifecycle, WindowThatCannotBeMadeEndsWithAFailureAndSavesNothing)
     EXPECT_NE(ReadFile(game.OutputPath()).find("Error creating window"), std::string::npos)
         << ReadFile(game.OutputPath());
     EXPECT_FALSE(FileExists(game.UserFolder() + "/Config.cfg"));
+}
+
+TEST(BlackboxLifecycle, NoDisplayIsAWindowThatCannotBeMade)
+{
+    // No X or Wayland display and no driver asked for: not a game running
+    // unseen on a headless driver, but the window error.
+    std::string home = MakeHome("nodisplay");
+    GameProcess game(home);
+    game.Start({"window", "nosound", "nosplash"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(game.WaitExit(), 1);
+    EXPECT_NE(ReadFile(game.OutputPath()).find("Error creating window"), std::string::npos)
+        << ReadFile(game.OutputPath());
+    EXPECT_FALSE(FileExists(game.UserFolder() + "/Config.cfg"));
+}
+
+TEST(BlackboxLifecycle, HeadlessDriverWhenAskedForEndsOnSigterm)
+{
+    std::string home = MakeHome("offscreen");
+    GameProcess game(home);
+    game.Start({"window", "nosound", "nosplash"}, {"DISPLAY", "SDL_VIDEODRIVER=offscreen"});
+    ASSERT_TRUE(game.WaitForLog(kRunning)) << ReadFile(game.OutputPath());
+    // Let frames be drawn (the software rasteriser must not fall behind
+    // them), then end it as a service manager would.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_FALSE(game.HasExited());
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(10), 0) << "not ended 10 s after SIGTERM";
+    EXPECT_TRUE(FileExists(game.UserFolder() + "/Config.cfg"));
+}
+
+TEST(BlackboxLifecycle, FirstRunLogsFromTheFirstLine)
+{
+    // A fresh home: the tokeniser's warning about an over-long argument is
+    // the first log line, and it is in "Vexal.log" with the rest.
+    std::string home = MakeHome("firstrun");
+    GameProcess game(home);
+    ASSERT_FALSE(FileExists(game.UserFolder()));
+    game.Start({"window", "nosound", "nosplash", std::string(1100, 'x')});
+    ASSERT_TRUE(game.WaitForLog(kRunning)) << ReadFile(game.OutputPath());
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(), 0);
+    ExpectInOrder(ReadFile(game.LogPath()), {"Log opened on", "WARNING: Token exceeded 1024 chars, discarded.",
+                                             "Commandline: ", "App exiting -- bye!"});
+    for (const char* folder : {"/Stats", "/Stats/Backup", "/Screenshots"})
+        EXPECT_TRUE(FileExists(game.UserFolder() + folder)) << folder;
+}
+
+TEST(BlackboxLifecycle, HomeFolderNamedInAnyBytes)
+{
+    // Latin-1 and a backslash in the home folder's name: the game's files go
+    // into that very folder, and no look-alike folder is made beside it.
+    std::string home = MakeHome("h\xE9\\x");
+    ASSERT_FALSE(home.empty());
+    GameProcess game(home);
+    game.Start({"window", "nosound", "nosplash"});
+    ASSERT_TRUE(game.WaitForLog(kRunning)) << ReadFile(game.OutputPath());
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(), 0);
+    EXPECT_NE(ReadFile(game.LogPath()).find("App exiting -- bye!"), std::string::npos);
+    EXPECT_TRUE(FileExists(game.UserFolder() + "/Config.cfg"));
+    EXPECT_TRUE(FileExists(game.UserFolder() + "/Stats/Backup"));
+    std::string parent = home.substr(0, home.rfind('/'));
+    std::string listing;
+    if (FILE* p = popen(("LC_ALL=C ls -A '" + parent + "'").c_str(), "r"))
+    {
+        char line[512];
+        while (fgets(line, sizeof line, p))
+            listing += line;
+        pclose(p);
+    }
+    EXPECT_EQ(listing.find("\xEF\xBF\xBD"), std::string::npos) << listing;   // a replacement character
 }
 
 }  // namespace

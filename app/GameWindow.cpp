@@ -110,10 +110,10 @@ std::string Utf8(const CString& text) { return text.ToUTF8(); }
 void SetGameIcon(CGLWindow& window)
 {
     CImageIO_Targa reader;
-    CSmartPtr<CImage> image = reader.ReadImage(L"VexalIcon.tga");
+    CSmartPtr<CImage> image = reader.ReadImage(L"Textures\\VexalIcon.tga");
     if (!image || image->GetFormat() != CImage::FORMAT_RGBA)
     {
-        CLog::Printf(L"Using the system icon (VexalIcon.tga missing or not 32-bit)");
+        CLog::Printf(L"Using the system icon (Textures/VexalIcon.tga missing or not 32-bit)");
         return;
     }
     const int w = image->GetWidth(), h = image->GetHeight();

@@ -12,7 +12,7 @@ build=${VEXAL_BUILD_DIR:-$top/build}
 packages=(build-essential cmake libsdl2-dev libgl-dev libglu1-mesa-dev libopenal-dev libopenal1
   libvorbis-dev libogg-dev libfreetype-dev libcurl4-openssl-dev libnoise-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth pkg-config)
-if [ "$what" = test ]; then packages+=(xdotool imagemagick); fi
+if [ "$what" = test ]; then packages+=(xdotool imagemagick x11-utils); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -147,6 +147,48 @@ TEST(BlackboxLifecycle, WindowThatCannotBeMadeEndsWithAFailureAndSavesNothing)
     EXPECT_FALSE(FileExists(game.UserFolder() + "/Config.cfg"));
 }
 
+std::string Command(const std::string& line)
+{
+    std::string result;
+    if (FILE* p = popen(line.c_str(), "r"))
+    {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, p))
+            result += buffer;
+        pclose(p);
+    }
+    return result;
+}
+
+TEST(BlackboxLifecycle, WindowHasTheGameIconAndKeypadArrowsWithoutNumLock)
+{
+    std::string home = MakeHome("icon");
+    GameProcess game(home);
+    ASSERT_EQ(mkdir(game.UserFolder().c_str(), 0755), 0);
+    // Each arrow leaves a mark in the log (an invalid key name).
+    WriteFile(game.UserFolder() + "/UserBindings.cfg",
+              "bind UPARROW \"unbind seen_up\"\nbind HOME \"unbind seen_home\"\n");
+    game.Start({"window", "nosound", "nosplash"});
+    ASSERT_TRUE(game.WaitForLog(kRunning)) << ReadFile(game.OutputPath());
+    const std::string id = game.WindowId();
+    ASSERT_FALSE(id.empty());
+
+    // The icon the window manager reads: 64 x 64.
+    const std::string icon = Command("xprop -id " + id + " _NET_WM_ICON 2>&1 | head -c 300");
+    EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon;
+
+    // NumLock is off under a fresh X server: keypad 8 and 7 are Up and Home.
+    const std::string numLock = Command("xset q 2>/dev/null | grep -o 'Num Lock: *[a-z]*'");
+    if (numLock.find("on") != std::string::npos)
+        GTEST_SKIP() << "NumLock is on";
+    size_t mark = ReadFile(game.LogPath()).size();
+    ASSERT_TRUE(game.Xdotool("windowfocus --sync %W key KP_Up KP_Home"));
+    EXPECT_TRUE(game.WaitForLog("\"seen_up\" is not a valid key", mark, 60));
+    EXPECT_TRUE(game.WaitForLog("\"seen_home\" is not a valid key", mark, 60));
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(), 0);
+}
+
 TEST(BlackboxLifecycle, NoDisplayIsAWindowThatCannotBeMade)
 {
     // No X or Wayland display and no driver asked for: not a game running

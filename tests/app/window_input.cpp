@@ -7,6 +7,7 @@
 #include "core/KeyBindings.h"
 #include "core/Log.h"
 #include "platform/Events.h"
+#include "render/RenderDevice.h"
 #include "ui/SplashScreen.h"
 #include "world/Blobiverse.h"
 
@@ -191,6 +192,30 @@ TEST_F(WindowInputTest, KeysWithoutAVirtualKeyStillSkipTheSplash)
     delete theSplash;
     theSplash = nullptr;
     EXPECT_EQ(Queued(), L"");
+}
+
+TEST_F(WindowInputTest, RestoreAfterMinimiseRunsTheResizeSteps)
+{
+    GLRenderDevice device;
+    auto size = [](SizeKind kind, int w, int h) {
+        WindowMessage m;
+        m.type = WindowMsg::Size;
+        m.sizeKind = kind;
+        m.width = w;
+        m.height = h;
+        return m;
+    };
+    HandleWindowMessage(size(SizeKind::Restored, 1000, 700));
+    EXPECT_EQ(device.GetViewWidth(), 1000);
+    // A repeat of the same size is no resize; the view keeps what it has.
+    device.SetViewSize(900, 650);
+    HandleWindowMessage(size(SizeKind::Restored, 1000, 700));
+    EXPECT_EQ(device.GetViewWidth(), 900);
+    // A restore after a minimise is, even at the same size.
+    HandleWindowMessage(size(SizeKind::Minimised, 0, 0));
+    HandleWindowMessage(size(SizeKind::Restored, 1000, 700));
+    EXPECT_EQ(device.GetViewWidth(), 1000);
+    EXPECT_EQ(device.GetViewHeight(), 700);
 }
 
 TEST_F(WindowInputTest, SystemKeysAndFocusLoss)

@@ -8,6 +8,7 @@
 #include "core/CommandArgs.h"
 #include "core/ConsoleVars.h"
 #include "core/File.h"
+#include "core/Image.h"
 #include "core/KeyBindings.h"
 #include "core/Localisation.h"
 #include "core/Log.h"
@@ -32,6 +33,8 @@
 #include "world/Blobiverse.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -52,6 +55,7 @@ bool mouseButtonHeld = false;
 bool g_quitSeen = false;
 int g_pointerX = 0, g_pointerY = 0;
 int g_lastSizeW = -1, g_lastSizeH = -1;
+bool g_minimised = false;   // a restore then runs the resize steps whatever the size
 int g_currentScancode = 0;
 // Engine key each physical key went down under, so that its release
 // reaches that key even when the release translates differently.
@@ -100,6 +104,24 @@ void BreakOnAbort(const wchar_t*)
 }
 
 std::string Utf8(const CString& text) { return text.ToUTF8(); }
+
+// The game's icon, made with the other art (rows bottom first, as every
+// texture); a missing or unreadable file leaves the system's icon.
+void SetGameIcon(CGLWindow& window)
+{
+    CImageIO_Targa reader;
+    CSmartPtr<CImage> image = reader.ReadImage(L"Textures\\VexalIcon.tga");
+    if (!image || image->GetFormat() != CImage::FORMAT_RGBA)
+    {
+        CLog::Printf(L"Using the system icon (Textures/VexalIcon.tga missing or not 32-bit)");
+        return;
+    }
+    const int w = image->GetWidth(), h = image->GetHeight();
+    std::vector<unsigned char> topDown(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&topDown[size_t(y) * w * 4], image->GetPixels() + size_t(h - 1 - y) * w * 4, size_t(w) * 4);
+    window.SetIcon(topDown.data(), w, h);
+}
 
 bool CreateGameWindow(GameWindow& w)
 {
@@ -157,6 +179,7 @@ bool CreateGameWindow(GameWindow& w)
         return false;
     }
     Platform::SetMessageWindow(w.window->GetWindowId());
+    SetGameIcon(*w.window);
     w.window->GetDrawableSize(w.width, w.height);
     CLog::Printf(L"Using %s mode: %d x %d, %d bpp", w.isFullscreen ? L"fullscreen" : L"windowed", w.width, w.height,
                  w.colourBits);
@@ -176,6 +199,7 @@ bool CreateGameWindow(GameWindow& w)
     device->SetViewSize(w.width, w.height);
     g_lastSizeW = w.width;
     g_lastSizeH = w.height;
+    g_minimised = false;
     RebuildMenus();
     CKeyBindings::ReleaseAllKeys();
     return true;
@@ -210,8 +234,8 @@ void RunFrameLoop(GameWindow& w)
             WindowMessage msg;
             while (Platform::PollWindowMessage(msg))
                 HandleWindowMessage(msg);
-            if (!w.isActive && !g_quitSeen)
-                continue;   // minimised by one of the messages: draw nothing
+            // A pass that began while active runs to its end, even when one
+            // of its messages minimised the window.
             GLRenderDevice* device = GetRenderDevice();
             if (device)
                 device->BeginFrame();
@@ -454,14 +478,17 @@ void HandleWindowMessage(const WindowMessage& msg)
         if (msg.sizeKind == SizeKind::Minimised)
         {
             g_window.isActive = false;
+            g_minimised = true;
             OnFocusLost();
             break;
         }
         g_window.isActive = true;
         g_SoundSystem.PauseMusic(false);
-        // SDL repeats the size a window was made with; only a change rebuilds.
-        if (msg.width != g_lastSizeW || msg.height != g_lastSizeH)
+        // SDL repeats the size a window was made with: that alone rebuilds
+        // nothing, but a change of size or a restore after a minimise does.
+        if (msg.width != g_lastSizeW || msg.height != g_lastSizeH || g_minimised)
         {
+            g_minimised = false;
             g_lastSizeW = msg.width;
             g_lastSizeH = msg.height;
             g_window.width = msg.width;
@@ -496,7 +523,9 @@ void HandleWindowMessage(const WindowMessage& msg)
             HideCursorUnlessWanted();
         pointerInClient = true;
         HandleMouseMove(msg.y, msg.x);
-        if (g_window.window && (msg.x < 0 || msg.y < 0 || msg.x >= g_window.width || msg.y >= g_window.height))
+        // Outside the client rectangle: left of 0 or right of the width,
+        // above 0 or below the height.
+        if (g_window.window && (msg.x < 0 || msg.y < 0 || msg.x > g_window.width || msg.y > g_window.height))
         {
             HandleMouseButtonUp();
             CKeyBindings::ReleaseAllKeys();
@@ -537,7 +566,9 @@ void HandleWindowMessage(const WindowMessage& msg)
         break;
     }
     case WindowMsg::KeyDown:
-        if (msg.virtualKey > 0 && msg.virtualKey < 256 &&
+        // A key without a virtual key (a letter of another layout, Menu,
+        // Print Screen) binds nothing but still skips the splash.
+        if (msg.virtualKey >= 0 && msg.virtualKey < 256 &&
             (CKeyBindings::IsCtrlDown() || !IsCharacterKey(msg.virtualKey)))
             HandleKeyDown(msg.virtualKey, true);
         break;
@@ -567,11 +598,14 @@ void HandleWindowMessage(const WindowMessage& msg)
 
 int GameMain(int argc, char** argv)
 {
-    // 1. Per-user folders.
-    std::string documents = Platform::GetDocumentsFolder();
-    SetUpUserFolder(CString::FromUTF8(documents.c_str()).c_str(), argc, argv);
+    // 1. Per-user folders. They are made before the command line is read:
+    // a warning of the tokeniser is the run's first log line, which opens
+    // "Vexal.log" in them.
+    const CString documents = CString::FromOSPath(Platform::GetDocumentsFolder().c_str());
+    SetUpUserFolder(documents.c_str(), 0, nullptr);
     const std::string userFolder = MakeOSPath(GetAppEnvironment().GetUserFolder(), L"");
     Platform::CreateUserFolders(userFolder);
+    SetUpUserFolder(documents.c_str(), argc, argv);
 
     // 2. Log hooks.
     g_messageHook = WriteLogLine;

@@ -120,9 +120,9 @@ void SetUpUserFolder(const wchar_t* documentsFolder, int argc, char** argv)
 {
     CString folder;
     if (documentsFolder && documentsFolder[0])
-        folder = CString(documentsFolder) + L"\\Vexal";
+        folder = CString(documentsFolder) + L"/Vexal";
     else
-        folder = L".\\Vexal";
+        folder = L"./Vexal";
     // The arguments are already split: quote the ones with blanks so that
     // the tokeniser keeps each as one word.
     CString commandLine;

@@ -5,6 +5,7 @@ set(assetgen_textures
   BlobInnards.tga
   BlobSparkles.tga
   VelmorinthLogo.tga
+  VexalIcon.tga
   VexalLogo.tga
   WallPiece.tga
   WallPieceCorner.tga

@@ -29,6 +29,19 @@ set(VEXAL_TEST_ENV
   "MESA_SHADER_CACHE_DISABLE=true"
   "LP_NUM_THREADS=2"
   "LANG=C")
+# Sanitizer builds: any report fails the test. Leak reports from system
+# libraries are suppressed; the programs that open a GL window (Mesa and SDL
+# keep allocations until exit) and their child games run without leak checks.
+set(VEXAL_TEST_ENV_GL "${VEXAL_TEST_ENV}")
+if(VEXAL_SANITIZE)
+  set(san_common "abort_on_error=0:halt_on_error=1:print_stacktrace=1")
+  list(APPEND VEXAL_TEST_ENV
+    "UBSAN_OPTIONS=${san_common}"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
+  set(VEXAL_TEST_ENV_GL "${VEXAL_TEST_ENV}")
+  list(APPEND VEXAL_TEST_ENV "ASAN_OPTIONS=${san_common}:detect_leaks=1")
+  list(APPEND VEXAL_TEST_ENV_GL "ASAN_OPTIONS=${san_common}:detect_leaks=0")
+endif()
 
 file(GLOB test_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir IN LISTS test_dirs)
@@ -53,8 +66,13 @@ foreach(dir IN LISTS test_dirs)
     endif()
     add_test(NAME ${folder}.${name} COMMAND ${target} --gtest_brief=1
              WORKING_DIRECTORY ${VEXAL_GAME_DIR})
+    file(READ ${src} test_text)
+    set(test_env "${VEXAL_TEST_ENV}")
+    if(test_text MATCHES "GLFixture\\.h|GameProcess\\.h|CGLWindow|SDL_Init")
+      set(test_env "${VEXAL_TEST_ENV_GL}")
+    endif()
     set_tests_properties(${folder}.${name} PROPERTIES
-      ENVIRONMENT "${VEXAL_TEST_ENV}" LABELS ${folder} TIMEOUT 900)
+      ENVIRONMENT "${test_env}" LABELS ${folder} TIMEOUT 900)
     # The program's own runs send real keys and clicks to the shared X
     # display: no other window may take the focus meanwhile.
     if(name MATCHES "^blackbox_")

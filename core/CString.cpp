@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cwchar>
 #include <new>
+#include <string>
 
 // ---------------------------------------------------------------------------
 // CString
@@ -161,6 +162,72 @@ CString CString::FromUTF8(const char* text, int byteCount) {
         delete[] w;
     }
     return r;
+}
+
+namespace {
+size_t EncodeUtf8(const wchar_t* w, size_t n, unsigned char* out);
+
+// The escape block for undecodable path bytes (lone low surrogates, which
+// valid UTF-8 never yields).
+const unsigned int kPathByteEscape = 0xDC00;
+
+// Length of the valid UTF-8 sequence at s (at most n bytes), 0 when malformed.
+size_t ValidUtf8Sequence(const unsigned char* s, size_t n, unsigned int& cp) {
+    unsigned char b = s[0];
+    size_t need;
+    unsigned int minimum;
+    if (b < 0x80) { cp = b; return 1; }
+    if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; need = 1; minimum = 0x80; }
+    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; need = 2; minimum = 0x800; }
+    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; need = 3; minimum = 0x10000; }
+    else return 0;
+    if (need >= n) return 0;
+    for (size_t k = 1; k <= need; ++k) {
+        if ((s[k] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (s[k] & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return need + 1;
+}
+}  // namespace
+
+CString CString::FromOSPath(const char* bytes) {
+    CString r;
+    if (!bytes || !bytes[0]) return r;
+    const unsigned char* s = (const unsigned char*)bytes;
+    size_t n = std::strlen(bytes);
+    std::wstring w;
+    w.reserve(n);
+    for (size_t i = 0; i < n;) {
+        unsigned int cp = 0;
+        size_t len = ValidUtf8Sequence(s + i, n - i, cp);
+        if (len == 0) {
+            w.push_back((wchar_t)(kPathByteEscape + s[i]));
+            ++i;
+        } else {
+            w.push_back((wchar_t)cp);
+            i += len;
+        }
+    }
+    r.Assign((int)w.size(), w.c_str());
+    return r;
+}
+
+std::string CString::ToOSPath() const {
+    std::string out;
+    out.reserve(m_length);
+    for (int i = 0; i < m_length; ++i) {
+        unsigned int c = (unsigned int)m_buffer[i];
+        if (c >= kPathByteEscape + 0x80 && c <= kPathByteEscape + 0xFF) {
+            out.push_back((char)(c - kPathByteEscape));
+            continue;
+        }
+        unsigned char tmp[4];
+        wchar_t one = m_buffer[i];
+        size_t k = EncodeUtf8(&one, 1, tmp);
+        out.append((const char*)tmp, k);
+    }
+    return out;
 }
 
 const CString& CString::Empty() {

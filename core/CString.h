@@ -67,6 +67,12 @@ public:
     std::string ToANSI() const;
     static CString FromUTF8(const char* text, int byteCount = -1);
     static CString FromANSI(const char* text, int byteCount = -1) { return CString(text, byteCount); }
+    // File-system paths: bytes to wide text and back without loss. Valid
+    // UTF-8 decodes as usual; each byte of a malformed sequence becomes
+    // U+DC80..U+DCFF and is written back as that byte, so a folder name that
+    // is not UTF-8 (a Latin-1 home folder) still names the same folder.
+    static CString FromOSPath(const char* bytes);
+    std::string ToOSPath() const;
 
     // One shared empty string, built on first use.
     static const CString& Empty();

@@ -9,16 +9,18 @@
 // ---------------------------------------------------------------------------
 // Application environment
 
-CAppEnvironment::CAppEnvironment() : m_userFolder(L".\\"), m_installFolder(L".\\") {}
+// The program's own folder names use '/', the platform's separator: a
+// folder the platform gives is kept byte for byte and may hold a '\\'.
+CAppEnvironment::CAppEnvironment() : m_userFolder(L"./"), m_installFolder(L"./") {}
 
 void CAppEnvironment::SetUserFolder(const wchar_t* folder) {
     if (!folder || !folder[0]) {
-        m_userFolder = L".\\";
+        m_userFolder = L"./";
         return;
     }
     m_userFolder = folder;
     wchar_t last = folder[WideLength(folder) - 1];
-    if (last != L'\\' && last != L'/') m_userFolder.Append(L"\\");
+    if (last != L'/') m_userFolder.Append(L"/");
 }
 
 void CAppEnvironment::Parse(const wchar_t* commandLine, const wchar_t* userFolder) {
@@ -37,11 +39,14 @@ CAppEnvironment& GetAppEnvironment() {
 // Names and the two-folder rule
 
 std::string MakeOSPath(const CString& folder, const wchar_t* name) {
-    CString full = folder + name;
-    std::string path = full.ToUTF8();
-    for (char& c : path)
+    // The folder is the platform's, byte for byte ('\\' is a legal character
+    // in a Linux folder name); only the program's own relative name uses '\\'
+    // as its separator.
+    std::string path = folder.ToOSPath();
+    std::string relative = CString(name ? name : L"").ToOSPath();
+    for (char& c : relative)
         if (c == '\\') c = '/';
-    return path;
+    return path + relative;
 }
 
 bool FileExists(const wchar_t* name) {

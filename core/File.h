@@ -14,8 +14,8 @@
 class CAppEnvironment {
 public:
     CAppEnvironment();
-    // Tokenises the command line, then sets the user folder: a separator is
-    // appended unless it ends with '\' or '/'; null or empty gives ".\".
+    // Sets the user folder, then tokenises the command line: a '/' is
+    // appended unless it ends with one; null or empty gives "./".
     void Parse(const wchar_t* commandLine, const wchar_t* userFolder);
 
     const CCommandArgs& GetArgs() const { return m_args; }
@@ -31,8 +31,8 @@ public:
 
 CAppEnvironment& GetAppEnvironment();
 
-// A folder and a relative name joined and turned into an OS path (UTF-8,
-// '\' becomes '/').
+// A folder and a relative name joined and turned into an OS path: the
+// folder's bytes as they came (CString::ToOSPath), the name's '\\' as '/'.
 std::string MakeOSPath(const CString& folder, const wchar_t* name);
 
 bool FileExists(const wchar_t* name);

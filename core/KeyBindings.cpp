@@ -247,14 +247,16 @@ public:
         }
         KeyBindingState& s = State();
         CKeyBindSet* only = nullptr;
+        bool noSuchSet = false;   // nothing changes, but key names are still checked
         if (setArg >= 0)
         {
             only = CKeyBindings::FindSet(setName.c_str(), false);
-            if (!only)
-                return;   // no such set: nothing to change
+            noSuchSet = only == nullptr;
         }
         if (all)
         {
+            if (noSuchSet)
+                return;
             for (CKeyBindSet* set : s.allSets)
                 if (!only || set == only)
                     CKeyBindings::ClearSet(set);
@@ -270,7 +272,7 @@ public:
                 CLog::Printf(L"\"%s\" is not a valid key", args.Arg(i));
                 continue;
             }
-            if (key < 0 || key > 255)
+            if (key < 0 || key > 255 || noSuchSet)
                 continue;
             for (CKeyBindSet* set : s.allSets)
                 if (!only || set == only)

@@ -69,6 +69,15 @@ ParticleTrail::~ParticleTrail()
 
 void ParticleTrail::Allocate(uint32_t cap)
 {
+    if (points && cap == capacity) {
+        // A reborn particle keeps its buffer: cleared, not freed and made
+        // again.
+        for (uint32_t i = 0; i < cap; ++i)
+            points[i] = TrailPoint();
+        count = 0;
+        head = 0;
+        return;
+    }
     delete[] points;
     points = cap ? new TrailPoint[cap]() : nullptr;
     capacity = cap;

@@ -29,7 +29,8 @@ public:
     ParticleTrail(const ParticleTrail&) = delete;
     ParticleTrail& operator=(const ParticleTrail&) = delete;
 
-    // Frees any old buffer and allocates a fresh empty one.
+    // An empty buffer of the capacity: the old one cleared when it has that
+    // capacity already, else freed and a new one allocated.
     void Allocate(uint32_t capacity);
     void AddPoint(const float color[4], const Vec3& velocity, const Vec3& position, float t);
     void Decay(float dt, float drift, float base);

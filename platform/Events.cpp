@@ -66,8 +66,26 @@ void PrepareEventHints()
     QuitEventType();
 }
 
-int VirtualKeyFromKeycode(int32_t key)
+int VirtualKeyFromKeycode(int32_t key, bool numLock)
 {
+    // With NumLock off the keypad gives the navigation keys, as on Windows
+    // (keypad 5 gives VK_CLEAR, which the game does not bind).
+    if (!numLock)
+        switch (key)
+        {
+        case SDLK_KP_0: return VK_INSERT;
+        case SDLK_KP_1: return VK_END;
+        case SDLK_KP_2: return VK_DOWN;
+        case SDLK_KP_3: return VK_NEXT;
+        case SDLK_KP_4: return VK_LEFT;
+        case SDLK_KP_5: return VK_CLEAR;
+        case SDLK_KP_6: return VK_RIGHT;
+        case SDLK_KP_7: return VK_HOME;
+        case SDLK_KP_8: return VK_UP;
+        case SDLK_KP_9: return VK_PRIOR;
+        case SDLK_KP_PERIOD: return VK_DELETE;
+        default: break;
+        }
     if (key >= SDLK_a && key <= SDLK_z)
         return key - SDLK_a + 'A';
     if (key >= SDLK_0 && key <= SDLK_9)
@@ -264,8 +282,10 @@ int TranslateSdlEvent(const void* sdlEvent, WindowMessage* out, int max)
         const SDL_Keysym& ks = e.key.keysym;
         bool down = e.type == SDL_KEYDOWN;
         bool alt = (ks.mod & KMOD_ALT) != 0;
-        int vk = VirtualKeyFromKeycode(ks.sym);
-        if (down && alt && vk == VK_RETURN)
+        int vk = VirtualKeyFromKeycode(ks.sym, (ks.mod & KMOD_NUM) != 0);
+        // The hot key is Alt+Enter with no other modifier held.
+        bool altAlone = alt && (ks.mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) == 0;
+        if (down && altAlone && vk == VK_RETURN)
         {
             if (!e.key.repeat)
                 push(Make(WindowMsg::HotKey));

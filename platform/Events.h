@@ -7,7 +7,8 @@
 // it types a character, a character message after it; it goes up as a key-up
 // message with its virtual key. While Alt is held (and for Alt itself and
 // F10) the system variants are used, as Windows does. Alt+Enter becomes the
-// hot-key message instead. Every key message carries the physical key
+// hot-key message instead (with no other modifier held). The keypad follows
+// NumLock: digits with it, the navigation keys without. Every key message carries the physical key
 // (scancode), so the game can release a key under the number it went down
 // under. SIGTERM and SIGINT arrive as SDL's quit event and become the close
 // message.
@@ -47,7 +48,7 @@ struct WindowMessage {
 
 // Windows virtual-key codes used by the game.
 enum VirtualKey {
-    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+    VK_BACK = 0x08, VK_TAB = 0x09, VK_CLEAR = 0x0C, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
     VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
     VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
     VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
@@ -82,8 +83,9 @@ void PostQuitMessage();
 namespace Platform {
 // Appends the messages for one SDL event (at most 8); returns how many.
 int TranslateSdlEvent(const void* sdlEvent, WindowMessage* out, int max);
-// Windows virtual key of an SDL keycode (0 when it has none).
-int VirtualKeyFromKeycode(int32_t sdlKeycode);
+// Windows virtual key of an SDL keycode (0 when it has none); the keypad's
+// digits and point follow NumLock.
+int VirtualKeyFromKeycode(int32_t sdlKeycode, bool numLock = true);
 // The character a key types with the given modifier state (US layout rules
 // for shifted symbols), 0 when it types none.
 int CharacterFromKeycode(int32_t sdlKeycode, bool shift, bool capsLock, bool numLock);

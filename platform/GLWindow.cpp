@@ -2,6 +2,7 @@
 #include "platform/GLWindow.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include "core/Log.h"
 
@@ -42,19 +43,34 @@ void SetAttributes(int colourBits, bool defaultVisual) {
 
 SDL_Window* Win(void* p) { return static_cast<SDL_Window*>(p); }
 
+bool IsHeadlessDriver(const char* name) {
+    return name && (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0);
+}
+
 // The video subsystem is started once and kept for the process: closing and
 // reopening the display connection at every window re-creation can fail
-// (seen under Xvfb), and the event side uses the same connection.
+// (seen under Xvfb), and the event side uses the same connection. Without a
+// display SDL falls back to a driver that shows nothing; that one is taken
+// only when SDL_VIDEODRIVER names it, so a missing display is a window that
+// cannot be made rather than a game running unseen.
 bool HoldVideo() {
     static bool held = false;
-    if (!held) held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    return held;
+    if (held) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && !(asked && asked[0])) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("no display (SDL_VIDEODRIVER=offscreen runs without one)");
+        return false;
+    }
+    held = true;
+    return true;
 }
 
 }  // namespace
 
 CGLWindow::CGLWindow()
-    : window(nullptr), context(nullptr), fullscreen(false), videoInit(false), colourBits(0),
+    : window(nullptr), context(nullptr), fullscreen(false), videoInit(false), finishEachFrame(false), colourBits(0),
       restoreW(0), restoreH(0) {}
 
 CGLWindow::~CGLWindow() { Destroy(); }
@@ -94,6 +110,10 @@ bool CGLWindow::Create(const GLWindowDesc& desc) {
         }
     }
     window = win;
+    // A headless driver's swap does not wait for the software rasteriser:
+    // frames would queue up without bound, and tearing the context down
+    // (on SIGTERM too) would first draw them all.
+    finishEachFrame = IsHeadlessDriver(SDL_GetCurrentVideoDriver());
     fullscreen = desc.fullscreen;
     restoreW = w;
     restoreH = h;
@@ -154,7 +174,18 @@ bool CGLWindow::MakeCurrent() {
 }
 
 void CGLWindow::Swap() {
-    if (window) SDL_GL_SwapWindow(Win(window));
+    if (!window) return;
+    SDL_GL_SwapWindow(Win(window));
+    if (finishEachFrame && context) glFinish();
+}
+
+void CGLWindow::SetIcon(const unsigned char* rgba, int width, int height) {
+    if (!window || !rgba || width <= 0 || height <= 0) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(Win(window), icon);  // SDL keeps its own copy
+    SDL_FreeSurface(icon);
 }
 
 bool CGLWindow::SetSwapInterval(int interval) {

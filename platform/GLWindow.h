@@ -55,6 +55,8 @@ public:
     void Minimise();
     void Raise();
     void SetTitle(const std::string& utf8Title);
+    // The window's icon from straight RGBA pixels, rows top down.
+    void SetIcon(const unsigned char* rgba, int width, int height);
 
     // Pixel size of what GL draws into; use this for the view size.
     void GetDrawableSize(int& w, int& h) const;
@@ -82,6 +84,7 @@ private:
     void* context;  // SDL_GLContext
     bool fullscreen;
     bool videoInit;
+    bool finishEachFrame;
     int colourBits;
     int restoreW, restoreH;  // windowed size to come back to
     std::string lastError;

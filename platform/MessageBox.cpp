@@ -41,31 +41,37 @@ void ShowMessageBox(const wchar_t* title, const wchar_t* text, MessageBoxKind ki
     }
 }
 
-bool AskYesNo(const wchar_t* title, const wchar_t* text, bool defaultYes) {
-    std::string t = U8(title), m = U8(text);
-    if (DialogsDisabled()) {
-        fprintf(stderr, "[%s] %s -> %s\n", t.c_str(), m.c_str(), defaultYes ? "Yes" : "No");
-        fflush(stderr);
-        return defaultYes;
-    }
-    // The default button answers Return and Escape alike, so a dismissed box
-    // gives the default.
-    SDL_MessageBoxButtonData buttons[2];
+// Yes is the default button (Return), as in a Windows Yes/No box; Escape
+// answers No. SDL has no question icon: the information kind is the nearest
+// (X11 draws none of them).
+unsigned FillYesNoBox(void* sdlButtons) {
+    SDL_MessageBoxButtonData* buttons = static_cast<SDL_MessageBoxButtonData*>(sdlButtons);
     buttons[0].buttonid = 0;
     buttons[0].text = "No";
-    buttons[0].flags = defaultYes ? 0 : (SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+    buttons[0].flags = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     buttons[1].buttonid = 1;
     buttons[1].text = "Yes";
-    buttons[1].flags = defaultYes ? (SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) : 0;
+    buttons[1].flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    return SDL_MESSAGEBOX_INFORMATION;
+}
+
+bool AskYesNo(const wchar_t* title, const wchar_t* text, bool answerWithoutDialog) {
+    std::string t = U8(title), m = U8(text);
+    if (DialogsDisabled()) {
+        fprintf(stderr, "[%s] %s -> %s\n", t.c_str(), m.c_str(), answerWithoutDialog ? "Yes" : "No");
+        fflush(stderr);
+        return answerWithoutDialog;
+    }
+    SDL_MessageBoxButtonData buttons[2];
     SDL_MessageBoxData data;
     memset(&data, 0, sizeof data);
-    data.flags = SDL_MESSAGEBOX_INFORMATION;
+    data.flags = FillYesNoBox(buttons);
     data.title = t.c_str();
     data.message = m.c_str();
     data.numbuttons = 2;
     data.buttons = buttons;
     int hit = -1;
-    if (SDL_ShowMessageBox(&data, &hit) != 0 || hit < 0) return defaultYes;
+    if (SDL_ShowMessageBox(&data, &hit) != 0 || hit < 0) return answerWithoutDialog;
     return hit == 1;
 }
 

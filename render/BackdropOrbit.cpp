@@ -358,5 +358,9 @@ void IBlobRenderer::DrawOrbitTraces()
             DrawArrays(RP_LINE_STRIP, 0, used);
         }
     }
+    // The colour array goes with this function: no pointer to it may stay
+    // switched on for the drawing after.
+    DisableColorArray();
+    DisableVertexArray();
     DisableLineSmooth();
 }

@@ -180,6 +180,9 @@ void CBatcher::DrawAll(IBlobRenderer* renderer) {
 void CBatcher::ResetBatches() {
     for (QuadBatch* b : normal) b->count = 0;
     for (QuadBatch* b : additive) b->count = 0;
+    // Quads added before any batch was selected went to the initial one:
+    // they must not pile up from frame to frame.
+    if (initial) initial->count = 0;
     dirty = false;
 }
 

@@ -507,8 +507,9 @@ void IBlobRenderer::DrawTextNormalizedN(CTTFont* font, int align, float fx, floa
     if (!font || !hudBatcher || !text) return;
     int W = 0, H = 0;
     GetViewSize(W, H);
-    float x = static_cast<float>(static_cast<int>(W * static_cast<double>(fx)));
-    float y = static_cast<float>(static_cast<int>((1.0 - static_cast<double>(fy)) * H));
+    // Unrounded: the font truncates once, after alignment.
+    float x = static_cast<float>(W * static_cast<double>(fx));
+    float y = static_cast<float>((1.0 - static_cast<double>(fy)) * H);
     DrawTextShadowed(hudBatcher, font, align, x, y, text, limit);
 }
 

@@ -736,19 +736,22 @@ void MakeSwirler()
             const float blades = std::pow(0.5f + 0.5f * std::cos(3 * p.t + 5.0f * p.r), 2.0f);
             const float edge = 0.8f;
             const float t = Clamp01(p.r / edge);
-            Col c = Mix(Scale(s.inner, 0.6f), s.rim, blades * t);
+            // The blades and the rim keep to the mote's own colour: near-white
+            // edges would outshine every other kind.
+            const Col rim = Mix(s.inner, s.rim, 0.55f);
+            Col c = Mix(Scale(s.inner, 0.6f), rim, blades * t);
             const float core = std::exp(-p.r * p.r / 0.02f);
-            c = Mix(c, C(1, 1, 1), core * 0.8f);
-            c.a = Disc(p.r, edge, 0.03f) * Clamp01(0.35f + 0.65f * blades + core) ;
-            c = Over(c, WithAlpha(s.rim, 0.8f * Ring(p.r, edge - 0.02f, 0.03f)));
+            c = Mix(c, Mix(s.rim, C(1, 1, 1), 0.4f), core * 0.7f);
+            c.a = Disc(p.r, edge, 0.03f) * Clamp01(0.35f + 0.65f * blades + core);
+            c = Over(c, WithAlpha(rim, 0.45f * Ring(p.r, edge - 0.02f, 0.03f)));
             return c;
         });
         if (!s.two)
             continue;
         Make(std::string("swirler_") + s.size + "2.tga", 256, 256, [s](float u, float v) {
             const Polar p = P(u, v);
-            Col c = Mix(s.rim, C(1, 1, 1), 0.3f * Ring(p.r, 0.6f, 0.05f));
-            c.a = 0.55f * Ring(p.r, 0.62f, 0.08f) + 0.15f * (1 - Smooth(0.2f, 0.7f, p.r));
+            Col c = Mix(s.inner, s.rim, 0.5f);
+            c.a = 0.3f * Ring(p.r, 0.62f, 0.08f) + 0.12f * (1 - Smooth(0.2f, 0.7f, p.r));
             return c;
         });
     }
@@ -801,12 +804,14 @@ void MakeGlowsAndParticles()
         const Polar p = P(u, v);
         return C(1, 1, 1, 1.0f - Smooth(0.6f, 1.0f, p.r));
     });
-    // Collision particles: a soft dot with a brighter rim. Bursts stack many
-    // of them additively at one contact, so each stays faint.
+    // Collision particles: a faint warm dot with a hint of a rim. Bursts
+    // stack many of them additively at one contact: a low peak with no
+    // plateau and a colour short of white keep the pile a soft glow instead
+    // of a flat white shape with hard edges.
     Make("circle.tga", 64, 64, [](float u, float v) {
         const Polar p = P(u, v);
-        const float a = 0.3f * std::exp(-p.r * p.r / 0.3f) + 0.3f * Ring(p.r, 0.55f, 0.14f);
-        return C(1, 1, 1, Clamp01(a) * (1 - Smooth(0.8f, 1.0f, p.r)));
+        const float a = 0.2f * std::exp(-p.r * p.r / 0.16f) + 0.06f * Ring(p.r, 0.5f, 0.18f);
+        return C(1.0f, 0.8f, 0.55f, Clamp01(a) * (1 - Smooth(0.7f, 1.0f, p.r)));
     });
     // Atomic particles: a hot point of light.
     Make("particle_atomic.tga", 64, 64, [](float u, float v) {
@@ -841,30 +846,42 @@ void MakeGlowsAndParticles()
     });
 }
 
+// The product's emblem: a mote with an orbiting companion. ex, ey are in
+// units of the emblem's height, centred on it; the art reaches about 0.45
+// from the centre across and 0.3 up and down.
+Col Emblem(float ex, float ey)
+{
+    const float er = std::sqrt(ex * ex + ey * ey);
+    const float mote = Disc(er, 0.26f, 0.02f);
+    Col moteCol = Mix(C(1, 1, 1), C(0.3f, 0.85f, 1.0f), Clamp01(er / 0.26f));
+    const float orbit = 0.6f * std::exp(-std::pow((std::sqrt(ex * ex / 1.0f + ey * ey / 0.16f) - 0.4f) / 0.015f, 2.0f));
+    const float cx = ex - 0.36f, cy = ey - 0.08f;
+    const float comp = Disc(std::sqrt(cx * cx + cy * cy), 0.06f, 0.01f);
+    Col c = WithAlpha(C(0.5f, 0.8f, 1.0f), orbit);
+    c = Over(c, WithAlpha(moteCol, mote));
+    c = Over(c, WithAlpha(C(1.0f, 0.4f, 0.3f), comp));
+    return c;
+}
+
 void MakeLogos(const TextRasterizer& text)
 {
-    // Product logo, 4:1.
+    // Product logo, 4:1. The HUD draws it reaching 4 % of the view's width
+    // beyond the left edge: its left 12 % stay clear, so nothing of it is cut.
     {
         const int w = 512, h = 128;
-        const Mask letters = text.Render(w, h, "VEXAL", 92, 0.6f * w, 0.5f * h, 18.0f, 2.5f);
+        const float clearLeft = 0.12f;
+        const Mask letters = text.Render(w, h, "VEXAL", 78, 0.645f * w, 0.5f * h, 14.0f, 2.5f);
         const Mask glow = Blur(letters, 6, 3);
         Make("VexalLogo.tga", w, h, [&](float u, float v) {
+            if (u < clearLeft)
+                return Col{};
             const float m = letters.Sample(u, v);
             const float g = glow.Sample(u, v);
             // Letters: white core shading into blue at the bottom.
             Col fill = Mix(C(0.35f, 0.7f, 1.0f), C(0.95f, 1.0f, 1.0f), Clamp01(v * 1.3f - 0.1f));
             Col c = WithAlpha(C(0.3f, 0.6f, 1.0f), Clamp01(g * 1.6f) * 0.8f);
-            // The emblem: a mote with an orbiting companion, left of the name.
-            const float ex = (u - 0.095f) * 4.0f, ey = (v - 0.5f);
-            const float er = std::sqrt(ex * ex + ey * ey);
-            const float mote = Disc(er, 0.26f, 0.02f);
-            Col moteCol = Mix(C(1, 1, 1), C(0.3f, 0.85f, 1.0f), Clamp01(er / 0.26f));
-            const float orbit = 0.6f * std::exp(-std::pow((std::sqrt(ex * ex / 1.0f + ey * ey / 0.16f) - 0.4f) / 0.015f, 2.0f));
-            const float cx = ex - 0.36f, cy = ey - 0.08f;
-            const float comp = Disc(std::sqrt(cx * cx + cy * cy), 0.06f, 0.01f);
-            c = Over(c, WithAlpha(C(0.5f, 0.8f, 1.0f), orbit));
-            c = Over(c, WithAlpha(moteCol, mote));
-            c = Over(c, WithAlpha(C(1.0f, 0.4f, 0.3f), comp));
+            // The emblem, left of the name and clear of the margin.
+            c = Over(c, Emblem((u - 0.222f) * 4.6f, (v - 0.5f) * 1.15f));
             c = Over(c, WithAlpha(fill, m));
             return c;
         });
@@ -889,12 +906,18 @@ void MakeLogos(const TextRasterizer& text)
 
 void MakeHudGauges()
 {
-    // Time-warp marker: a glowing bar across the inner channel (u 0.103-0.897).
+    // Time-warp marker: a glowing bar along the inner channel (u 0.103 to
+    // 0.897) whose ends are round caps, as the shell's are, instead of a
+    // vertical cut where the gauge stops.
     Make("timewarp_inerts.tga", 256, 64, [](float u, float v) {
+        const float x = u * 256, y = v * 64;
+        const float cap = 12.0f, cy = 32;
+        const float x0 = 0.103f * 256 + cap, x1 = 0.897f * 256 - cap;
+        const float cx = std::min(std::max(x, x0), x1);
+        const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
         const float profile = std::exp(-std::pow((v - 0.5f) / 0.16f, 2.0f));
-        const float ends = Smooth(0.095f, 0.11f, u) * (1 - Smooth(0.89f, 0.905f, u));
         Col c = Mix(C(0.4f, 0.75f, 1.0f), C(1, 1, 1), profile);
-        c.a = profile * ends;
+        c.a = profile * (1 - Smooth(cap - 5.0f, cap, d));
         return c;
     });
     // Time-warp shell: a capsule outline from u 0.07 to 0.93.
@@ -943,6 +966,18 @@ float WallBand(float u)
     const float edge = std::exp(-std::pow((u - 0.96f) / 0.035f, 2.0f));
     const float fall = std::pow(Clamp01((u - 0.02f) / 0.96f), 3.0f) * 0.6f;
     return Clamp01(edge + fall);
+}
+
+// The window's icon: the product's emblem on a dark round plate, 64 x 64.
+void MakeIcon()
+{
+    Make("VexalIcon.tga", 64, 64, [](float u, float v) {
+        const Polar p = P(u, v);
+        Col plate = Mix(C(0.10f, 0.14f, 0.34f), C(0.03f, 0.04f, 0.12f), Clamp01(p.r));
+        plate.a = Disc(p.r, 0.94f, 0.04f);
+        plate = Over(plate, WithAlpha(C(0.45f, 0.7f, 1.0f), 0.8f * Ring(p.r, 0.9f, 0.04f)));
+        return Over(plate, Emblem(p.x * 0.5f, p.y * 0.5f));
+    });
 }
 
 void MakeWalls()
@@ -1160,7 +1195,7 @@ int main(int argc, char** argv)
     }
     // The TGA writer writes below the per-user folder: point it at the game
     // folder for this run.
-    const CString folder(gameDir.c_str(), -1);
+    const CString folder = CString::FromOSPath(gameDir.c_str());
     GetAppEnvironment().SetUserFolder(folder.c_str());
 
     TextRasterizer text(fontPath);
@@ -1181,6 +1216,7 @@ int main(int argc, char** argv)
     MakeGlowsAndParticles();
     MakeLogos(text);
     MakeHudGauges();
+    MakeIcon();
     MakeWalls();
     MakeIcons(text);
     if (!MakeCursor(gameDir + "/Vexal.cur")) {

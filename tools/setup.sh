@@ -2,6 +2,7 @@
 # Set-up for a fresh Debian machine: installs what is missing, builds, then
 #   tools/setup.sh play   starts the game from its installation folder;
 #   tools/setup.sh test   runs the whole test suite (under a virtual X server).
+# VEXAL_BUILD_DIR names another build tree (default build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -11,7 +12,7 @@ build=${VEXAL_BUILD_DIR:-$top/build}
 packages=(build-essential cmake libsdl2-dev libgl-dev libglu1-mesa-dev libopenal-dev libopenal1
   libvorbis-dev libogg-dev libfreetype-dev libcurl4-openssl-dev libnoise-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth pkg-config)
-if [ "$what" = test ]; then packages+=(xdotool imagemagick); fi
+if [ "$what" = test ]; then packages+=(xdotool imagemagick x11-utils); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,7 +27,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# VEXAL_CMAKE_ARGS adds configuration options (e.g. the sanitizer build).
+# shellcheck disable=SC2086
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VEXAL_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j "$jobs"
 
 case "$what" in

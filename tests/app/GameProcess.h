@@ -101,8 +101,12 @@ private:
             setenv("HOME", home.c_str(), 1);
             setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
             setenv("VEXAL_NO_DIALOGS", "1", 1);
+            // "NAME=value" sets, a bare "NAME" removes.
             for (const std::string& e : extraEnv)
-                putenv(const_cast<char*>(e.c_str()));
+                if (e.find('=') == std::string::npos)
+                    unsetenv(e.c_str());
+                else
+                    putenv(const_cast<char*>(e.c_str()));
             int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd >= 0)
             {

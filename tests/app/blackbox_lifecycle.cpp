@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace gametest;
@@ -143,6 +145,119 @@ TEST(BlackboxLifecycle, WindowThatCannotBeMadeEndsWithAFailureAndSavesNothing)
     EXPECT_NE(ReadFile(game.OutputPath()).find("Error creating window"), std::string::npos)
         << ReadFile(game.OutputPath());
     EXPECT_FALSE(FileExists(game.UserFolder() + "/Config.cfg"));
+}
+
+std::string Command(const std::string& line)
+{
+    std::string result;
+    if (FILE* p = popen(line.c_str(), "r"))
+    {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, p))
+            result += buffer;
+        pclose(p);
+    }
+    return result;
+}
+
+TEST(BlackboxLifecycle, WindowHasTheGameIconAndKeypadArrowsWithoutNumLock)
+{
+    std::string home = MakeHome("icon");
+    GameProcess game(home);
+    ASSERT_EQ(mkdir(game.UserFolder().c_str(), 0755), 0);
+    // Each arrow leaves a mark in the log (an invalid key name).
+    WriteFile(game.UserFolder() + "/UserBindings.cfg",
+              "bind UPARROW \"unbind seen_up\"\nbind HOME \"unbind seen_home\"\n");
+    game.Start({"window", "nosound", "nosplash"});
+    ASSERT_TRUE(game.WaitForLog(kRunning)) << ReadFile(game.OutputPath());
+    const std::string id = game.WindowId();
+    ASSERT_FALSE(id.empty());
+
+    // The icon the window manager reads: 64 x 64.
+    const std::string icon = Command("xprop -id " + id + " _NET_WM_ICON 2>&1 | head -c 300");
+    EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon;
+
+    // NumLock is off under a fresh X server: keypad 8 and 7 are Up and Home.
+    const std::string numLock = Command("xset q 2>/dev/null | grep -o 'Num Lock: *[a-z]*'");
+    if (numLock.find("on") != std::string::npos)
+        GTEST_SKIP() << "NumLock is on";
+    size_t mark = ReadFile(game.LogPath()).size();
+    ASSERT_TRUE(game.Xdotool("windowfocus --sync %W key KP_Up KP_Home"));
+    EXPECT_TRUE(game.WaitForLog("\"seen_up\" is not a valid key", mark, 60));
+    EXPECT_TRUE(game.WaitForLog("\"seen_home\" is not a valid key", mark, 60));
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(), 0);
+}
+
+TEST(BlackboxLifecycle, NoDisplayIsAWindowThatCannotBeMade)
+{
+    // No X or Wayland display and no driver asked for: not a game running
+    // unseen on a headless driver, but the window error.
+    std::string home = MakeHome("nodisplay");
+    GameProcess game(home);
+    game.Start({"window", "nosound", "nosplash"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(game.WaitExit(), 1);
+    EXPECT_NE(ReadFile(game.OutputPath()).find("Error creating window"), std::string::npos)
+        << ReadFile(game.OutputPath());
+    EXPECT_FALSE(FileExists(game.UserFolder() + "/Config.cfg"));
+}
+
+TEST(BlackboxLifecycle, HeadlessDriverWhenAskedForEndsOnSigterm)
+{
+    std::string home = MakeHome("offscreen");
+    GameProcess game(home);
+    game.Start({"window", "nosound", "nosplash"}, {"DISPLAY", "SDL_VIDEODRIVER=offscreen"});
+    ASSERT_TRUE(game.WaitForLog(kRunning)) << ReadFile(game.OutputPath());
+    // Let frames be drawn (the software rasteriser must not fall behind
+    // them), then end it as a service manager would.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_FALSE(game.HasExited());
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(10), 0) << "not ended 10 s after SIGTERM";
+    EXPECT_TRUE(FileExists(game.UserFolder() + "/Config.cfg"));
+}
+
+TEST(BlackboxLifecycle, FirstRunLogsFromTheFirstLine)
+{
+    // A fresh home: the tokeniser's warning about an over-long argument is
+    // the first log line, and it is in "Vexal.log" with the rest.
+    std::string home = MakeHome("firstrun");
+    GameProcess game(home);
+    ASSERT_FALSE(FileExists(game.UserFolder()));
+    game.Start({"window", "nosound", "nosplash", std::string(1100, 'x')});
+    ASSERT_TRUE(game.WaitForLog(kRunning)) << ReadFile(game.OutputPath());
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(), 0);
+    ExpectInOrder(ReadFile(game.LogPath()), {"Log opened on", "WARNING: Token exceeded 1024 chars, discarded.",
+                                             "Commandline: ", "App exiting -- bye!"});
+    for (const char* folder : {"/Stats", "/Stats/Backup", "/Screenshots"})
+        EXPECT_TRUE(FileExists(game.UserFolder() + folder)) << folder;
+}
+
+TEST(BlackboxLifecycle, HomeFolderNamedInAnyBytes)
+{
+    // Latin-1 and a backslash in the home folder's name: the game's files go
+    // into that very folder, and no look-alike folder is made beside it.
+    std::string home = MakeHome("h\xE9\\x");
+    ASSERT_FALSE(home.empty());
+    GameProcess game(home);
+    game.Start({"window", "nosound", "nosplash"});
+    ASSERT_TRUE(game.WaitForLog(kRunning)) << ReadFile(game.OutputPath());
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(), 0);
+    EXPECT_NE(ReadFile(game.LogPath()).find("App exiting -- bye!"), std::string::npos);
+    EXPECT_TRUE(FileExists(game.UserFolder() + "/Config.cfg"));
+    EXPECT_TRUE(FileExists(game.UserFolder() + "/Stats/Backup"));
+    std::string parent = home.substr(0, home.rfind('/'));
+    std::string listing;
+    if (FILE* p = popen(("LC_ALL=C ls -A '" + parent + "'").c_str(), "r"))
+    {
+        char line[512];
+        while (fgets(line, sizeof line, p))
+            listing += line;
+        pclose(p);
+    }
+    EXPECT_EQ(listing.find("\xEF\xBF\xBD"), std::string::npos) << listing;   // a replacement character
 }
 
 }  // namespace

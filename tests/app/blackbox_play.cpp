@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -20,23 +21,33 @@ using namespace gametest;
 namespace {
 
 // Runs the tick's commands and notes every command pass in which the
-// player ejected mass (a shot, not an advance of the level's text), with
-// the world's mote count before and after it.
+// player ejected mass (a shot, not an advance of the level's text): how many
+// motes the pass added and whether they are the shots' own, i.e. hold the
+// mass the player lost. A loaded machine may deliver two clicks to one pass,
+// so the count alone says nothing.
 class ShotWatch : public TickHooks
 {
 public:
     explicit ShotWatch(std::string path) : path(std::move(path)) {}
     void RunCommands() override
     {
-        float fired = TheBlobiverse.scorePair.massFired;
-        int before = TheBlobiverse.moteCount;
+        CBlobiverse& w = TheBlobiverse;
+        float fired = w.scorePair.massFired;
+        int before = w.moteCount;
+        float playerMass = w.motes[0].mass;
         TickHooks::RunCommands();
-        if (TheBlobiverse.scorePair.massFired > fired)
-            if (FILE* f = std::fopen(path.c_str(), "a"))
-            {
-                std::fprintf(f, "%d %d\n", before, TheBlobiverse.moteCount);
-                std::fclose(f);
-            }
+        if (w.scorePair.massFired <= fired)
+            return;
+        double ejected = 0.0;
+        for (int i = before; i < w.moteCount; ++i)
+            ejected += w.motes[i].mass;
+        double lost = double(playerMass) - w.motes[0].mass;
+        bool own = w.moteCount > before && lost > 0.0 && std::fabs(ejected - lost) <= 1e-3 * lost;
+        if (FILE* f = std::fopen(path.c_str(), "a"))
+        {
+            std::fprintf(f, "%d %d\n", w.moteCount - before, own ? 1 : 0);
+            std::fclose(f);
+        }
     }
 
 private:
@@ -85,9 +96,10 @@ protected:
     // Focus first, in the same call: another window may have taken it.
     bool Key(const std::string& keys) { return game->Xdotool("windowfocus --sync %W key " + keys); }
 
-    // Clicks until the watch notes a shot after the first `seen` ones (the
-    // level's opening text takes the first clicks); the shot's mote counts.
-    bool ClickUntilShot(size_t seen, int& before, int& after)
+    // Clicks until the watch notes a shot pass after the first `seen` ones
+    // (the level's opening text takes the first clicks): the motes it added
+    // and whether they carry the mass the player ejected.
+    bool ClickUntilShot(size_t seen, int& added, int& own)
     {
         for (int i = 0; i < 30; ++i)
         {
@@ -97,8 +109,8 @@ protected:
                 std::vector<std::pair<int, int>> shots = Shots();
                 if (shots.size() > seen)
                 {
-                    before = shots[seen].first;
-                    after = shots[seen].second;
+                    added = shots[seen].first;
+                    own = shots[seen].second;
                     return true;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -110,9 +122,9 @@ protected:
     {
         std::vector<std::pair<int, int>> shots;
         std::istringstream in(ReadFile(ShotsPath()));
-        int before, after;
-        while (in >> before >> after)
-            shots.push_back({before, after});
+        int added, own;
+        while (in >> added >> own)
+            shots.push_back({added, own});
         return shots;
     }
 
@@ -142,16 +154,17 @@ int AttemptsInStatistics(const std::string& userFolder, int zone, int level)
 TEST_F(BlackboxPlay, LeftClickFiresAndTheWorldGainsTheMote)
 {
     StartWatched();
-    int before = 0, after = 0;
-    ASSERT_TRUE(ClickUntilShot(0, before, after)) << ReadFile(game->LogPath());
-    EXPECT_EQ(after, before + 1);
+    int added = 0, own = 0;
+    ASSERT_TRUE(ClickUntilShot(0, added, own)) << ReadFile(game->LogPath());
+    EXPECT_GE(added, 1);
+    EXPECT_EQ(own, 1) << "the new motes do not hold the ejected mass";
 }
 
 TEST_F(BlackboxPlay, AltEnterRecreatesTheWindowAndTheLevelGoesOn)
 {
     StartWatched();
-    int before = 0, after = 0;
-    ASSERT_TRUE(ClickUntilShot(0, before, after));
+    int added = 0, own = 0;
+    ASSERT_TRUE(ClickUntilShot(0, added, own));
     size_t mark = ReadFile(game->LogPath()).size();
     ASSERT_TRUE(Key("alt+Return"));
     ASSERT_TRUE(game->WaitForLog("Using fullscreen mode", mark));
@@ -163,8 +176,9 @@ TEST_F(BlackboxPlay, AltEnterRecreatesTheWindowAndTheLevelGoesOn)
     EXPECT_EQ(recreated.find("Loading textures"), std::string::npos) << recreated;
 
     // Shots still fire: the level is still running in the new window.
-    ASSERT_TRUE(ClickUntilShot(Shots().size(), before, after)) << ReadFile(game->LogPath()).substr(mark);
-    EXPECT_EQ(after, before + 1);
+    ASSERT_TRUE(ClickUntilShot(Shots().size(), added, own)) << ReadFile(game->LogPath()).substr(mark);
+    EXPECT_GE(added, 1);
+    EXPECT_EQ(own, 1) << "the new motes do not hold the ejected mass";
 }
 
 TEST_F(BlackboxPlay, ALevelIsPlayedThroughTheGamesCommands)

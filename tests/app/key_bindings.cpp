@@ -226,6 +226,10 @@ TEST_F(KeyBindingsTest, UnbindByKeyBySetAndAll)
     EXPECT_EQ(Queued(), L"");
 
     Run(L"unbind all set=nosuchset");   // unknown set: nothing changes
+    // ... yet its key names are still checked.
+    logMark = CLog::Get().PendingText().GetLength();
+    Run(L"unbind w nokey2 set=nosuchset");
+    EXPECT_EQ(LogSinceStart(), L"\"nokey2\" is not a valid key\n");
     Run(L"unbind all set=game");
     Tap('w');
     EXPECT_EQ(Queued(), L"base_w\n");

@@ -7,6 +7,8 @@
 #include "core/KeyBindings.h"
 #include "core/Log.h"
 #include "platform/Events.h"
+#include "render/RenderDevice.h"
+#include "ui/SplashScreen.h"
 #include "world/Blobiverse.h"
 
 #include "TempUserFolder.h"
@@ -165,6 +167,55 @@ TEST_F(WindowInputTest, VirtualKeyTranslation)
     EXPECT_TRUE(IsCharacterKey(VK_OEM_3));
     EXPECT_FALSE(IsCharacterKey(VK_SPACE));
     EXPECT_FALSE(IsCharacterKey(VK_NUMPAD0));
+}
+
+TEST_F(WindowInputTest, KeysWithoutAVirtualKeyStillSkipTheSplash)
+{
+    // A letter of another layout, Menu or Print Screen: no engine key, but
+    // the splash is cut short as by any other key.
+    const WindowMessage keys[] = {Key(WindowMsg::KeyDown, 0, 47), Key(WindowMsg::SysKeyDown, 0, 70),
+                                  Key(WindowMsg::KeyDown, VK_SPACE, 44)};
+    for (const WindowMessage& key : keys)
+    {
+        theSplash = new CSplashScreen;
+        HandleWindowMessage(key);
+        HandleWindowMessage(Key(key.type == WindowMsg::SysKeyDown ? WindowMsg::SysKeyUp : WindowMsg::KeyUp,
+                                key.virtualKey, key.scancode));
+        theSplash->Update(1.6f);
+        EXPECT_TRUE(theSplash->IsFinished()) << key.virtualKey;
+        delete theSplash;
+        theSplash = nullptr;
+    }
+    theSplash = new CSplashScreen;
+    theSplash->Update(1.6f);
+    EXPECT_FALSE(theSplash->IsFinished());   // untouched, it runs its course
+    delete theSplash;
+    theSplash = nullptr;
+    EXPECT_EQ(Queued(), L"");
+}
+
+TEST_F(WindowInputTest, RestoreAfterMinimiseRunsTheResizeSteps)
+{
+    GLRenderDevice device;
+    auto size = [](SizeKind kind, int w, int h) {
+        WindowMessage m;
+        m.type = WindowMsg::Size;
+        m.sizeKind = kind;
+        m.width = w;
+        m.height = h;
+        return m;
+    };
+    HandleWindowMessage(size(SizeKind::Restored, 1000, 700));
+    EXPECT_EQ(device.GetViewWidth(), 1000);
+    // A repeat of the same size is no resize; the view keeps what it has.
+    device.SetViewSize(900, 650);
+    HandleWindowMessage(size(SizeKind::Restored, 1000, 700));
+    EXPECT_EQ(device.GetViewWidth(), 900);
+    // A restore after a minimise is, even at the same size.
+    HandleWindowMessage(size(SizeKind::Minimised, 0, 0));
+    HandleWindowMessage(size(SizeKind::Restored, 1000, 700));
+    EXPECT_EQ(device.GetViewWidth(), 1000);
+    EXPECT_EQ(device.GetViewHeight(), 700);
 }
 
 TEST_F(WindowInputTest, SystemKeysAndFocusLoss)

@@ -44,6 +44,33 @@ TEST(Files, SubfolderNamesWithBackslashes) {
     EXPECT_TRUE(Platform::IsRegularFile(f.user + "Stats/a.sta"));
 }
 
+TEST(Files, UserFolderNamedByAnyBytes) {
+    // A home folder in Latin-1 and one with a backslash: files land in that
+    // very folder, and nothing is made beside it.
+    for (const char* name : {"h\xE9", "a\\b"}) {
+        SCOPED_TRACE(name);
+        TestFolders f;
+        const std::string folder = f.root + "/" + name + "/";
+        ASSERT_TRUE(Platform::CreateUserFolders(folder));
+        GetAppEnvironment().SetUserFolder(CString::FromOSPath(folder.c_str()).c_str());
+        CTextFile file;
+        ASSERT_TRUE(file.OpenWrite(L"Stats\\a.sta"));
+        EXPECT_TRUE(file.Write(-1, L"x\n"));
+        EXPECT_TRUE(file.Close());
+        EXPECT_EQ(TestFolders::ReadBytes(folder + "Stats/a.sta"), "x\r\n");
+        EXPECT_TRUE(FileExists(L"Stats\\a.sta"));
+        ASSERT_TRUE(file.OpenRead(L"Stats/a.sta"));
+        EXPECT_STREQ(file.GetText().c_str(), L"x\r\n");
+        std::string listing;
+        if (FILE* p = popen(("LC_ALL=C ls -A '" + f.root + "'").c_str(), "r")) {
+            char line[256];
+            while (fgets(line, sizeof line, p)) listing += line;
+            pclose(p);
+        }
+        EXPECT_EQ(listing, std::string(name) + "\ninstall\nuser\n");
+    }
+}
+
 TEST(Files, DirectoryIsNotAFile) {
     TestFolders f;
     // A folder of the name in the user folder is passed over, and the
@@ -176,22 +203,24 @@ TEST(AppEnvironment, UserFolderRuleAndCommandLine) {
         const wchar_t* given;
         const wchar_t* stored;
     } cases[] = {
-        {L"/home/u/Documents/Vexal", L"/home/u/Documents/Vexal\\"},
+        {L"/home/u/Documents/Vexal", L"/home/u/Documents/Vexal/"},
         {L"/home/u/Documents/Vexal/", L"/home/u/Documents/Vexal/"},
-        {L"C:\\Vexal\\", L"C:\\Vexal\\"},
-        {L"", L".\\"},
-        {nullptr, L".\\"},
+        {L"/home/a\\b\\", L"/home/a\\b\\/"},   // a '\\' is part of a folder's name
+        {L"", L"./"},
+        {nullptr, L"./"},
     };
     CAppEnvironment env;
-    EXPECT_STREQ(env.GetUserFolder().c_str(), L".\\");
+    EXPECT_STREQ(env.GetUserFolder().c_str(), L"./");
     for (const Case& c : cases) {
         env.Parse(L"vexal window \"two words\"", c.given);
         EXPECT_STREQ(env.GetUserFolder().c_str(), c.stored);
     }
     EXPECT_EQ(env.GetArgs().Count(), 3);
     EXPECT_STREQ(env.GetArgs().Arg(2).c_str(), L"two words");
-    EXPECT_STREQ(env.GetInstallFolder().c_str(), L".\\");
-    EXPECT_EQ(MakeOSPath(CString(L"/a/b\\"), L"Stats\\x.sta"), "/a/b/Stats/x.sta");
+    EXPECT_STREQ(env.GetInstallFolder().c_str(), L"./");
+    EXPECT_EQ(MakeOSPath(CString(L"/a/b/"), L"Stats\\x.sta"), "/a/b/Stats/x.sta");
+    EXPECT_EQ(MakeOSPath(CString(L"/a\\b/"), L"Stats\\x.sta"), "/a\\b/Stats/x.sta");
+    EXPECT_EQ(MakeOSPath(CString::FromOSPath("/h\xE9/"), L"x"), "/h\xE9/x");
 }
 
 }  // namespace

@@ -224,6 +224,30 @@ TEST(CodePages, Utf8WithReplacement) {
     EXPECT_TRUE(CString::FromUTF8(s.ToUTF8().c_str()).Equals(s));
 }
 
+TEST(Strings, OSPathsSurviveAnyBytes) {
+    // Valid UTF-8 reads as text; any other byte is kept and written back.
+    struct Case {
+        const char* bytes;
+        const wchar_t* text;
+    } cases[] = {
+        {"/home/\xC3\xA9ric/Documents", L"/home/\u00E9ric/Documents"},
+        {"/home/h\xE9", L"/home/h\xDCE9"},           // Latin-1
+        {"a\xFF\xFEz", L"a\xDCFF\xDCFEz"},
+        {"\xC0\xAF", L"\xDCC0\xDCAF"},              // overlong
+        {"\xED\xA0\x80", L"\xDCED\xDCA0\xDC80"},   // an encoded surrogate
+        {"ab\xE2\x82", L"ab\xDCE2\xDC82"},          // cut short at the end
+        {"C:\\Vexal\\", L"C:\\Vexal\\"},             // backslashes are characters
+        {"\xF0\x9F\x98\x80", L"\U0001F600"},
+    };
+    for (const Case& c : cases) {
+        CString w = CString::FromOSPath(c.bytes);
+        EXPECT_STREQ(w.c_str(), c.text) << c.bytes;
+        EXPECT_EQ(w.ToOSPath(), c.bytes);
+    }
+    EXPECT_TRUE(CString::FromOSPath(nullptr).IsEmpty());
+    EXPECT_EQ(CString(L"\xD800").ToOSPath(), "\xEF\xBF\xBD");  // not from a path: replaced
+}
+
 TEST(Numbers, ParsedLikeTheRuntimeLibrary) {
     struct Case {
         const wchar_t* text;

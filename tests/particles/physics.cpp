@@ -160,6 +160,21 @@ TEST(PhysicsParticles, NoiseParticleAtTheCentreIsPushedOutNotNaN)
     EXPECT_TRUE(AllFinite(n));
 }
 
+TEST(PhysicsParticles, ARebornNoiseParticleKeepsItsTrailBuffer)
+{
+    CBlob mote = MakeMote(40);
+    const float white[4] = {1, 1, 1, 1};
+    CNoiseParticleSystem n(&mote, white, 1.0f, 0.5f);
+    const TrailPoint* buffer = n.particles[3].trail.points;
+    ASSERT_NE(buffer, nullptr);
+    n.particles[3].life = -1.0f;  // dies: reborn in the next step
+    n.Update(0.01f, 1.0f);
+    EXPECT_GT(n.particles[3].life, 0.5f);
+    EXPECT_EQ(n.particles[3].trail.points, buffer);
+    EXPECT_EQ(n.particles[3].trail.capacity, 1u);
+    EXPECT_EQ(n.particles[3].trail.count, 0u);
+}
+
 TEST(PhysicsParticles, NoiseColourStaysInRange)
 {
     SRand(9);

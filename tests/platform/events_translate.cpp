@@ -46,7 +46,14 @@ TEST_F(EventsTest, CharacterKeysGiveKeyDownThenTheTypedCharacter)
         {SDLK_SLASH, KMOD_LSHIFT, VK_OEM_2, '?'},
         {SDLK_QUOTE, 0, VK_OEM_7, '\''},
         {SDLK_KP_1, KMOD_NUM, VK_NUMPAD0 + 1, '1'},
-        {SDLK_KP_1, 0, VK_NUMPAD0 + 1, 0},   // NumLock off: no character
+        // NumLock off: the navigation keys, without a character.
+        {SDLK_KP_1, 0, VK_END, 0},
+        {SDLK_KP_8, 0, VK_UP, 0},
+        {SDLK_KP_9, KMOD_LSHIFT, VK_PRIOR, 0},
+        {SDLK_KP_0, 0, VK_INSERT, 0},
+        {SDLK_KP_PERIOD, 0, VK_DELETE, 0},
+        {SDLK_KP_PERIOD, KMOD_NUM, VK_DECIMAL, '.'},
+        {SDLK_KP_PLUS, 0, VK_ADD, '+'},
         {SDLK_SPACE, 0, VK_SPACE, ' '},
         {SDLK_LEFT, 0, VK_LEFT, 0},
         {SDLK_F11, 0, VK_F1 + 10, 0},
@@ -77,6 +84,18 @@ TEST_F(EventsTest, AltKeysAreSystemKeysAndAltEnterIsTheHotKey)
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].type, WindowMsg::HotKey);
     EXPECT_TRUE(Translate(KeyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT, SDL_SCANCODE_RETURN, 1)).empty());
+    // Only Alt alone makes Enter the hot key: with another modifier it is a
+    // system key like any other.
+    for (Uint16 mod : {Uint16(KMOD_LALT | KMOD_LCTRL), Uint16(KMOD_RALT | KMOD_LSHIFT), Uint16(KMOD_LALT | KMOD_LGUI)})
+    {
+        m = Translate(KeyEvent(SDL_KEYDOWN, SDLK_RETURN, mod));
+        ASSERT_EQ(m.size(), 1u) << mod;
+        EXPECT_EQ(m[0].type, WindowMsg::SysKeyDown) << mod;
+        EXPECT_EQ(m[0].virtualKey, VK_RETURN);
+    }
+    m = Translate(KeyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT | KMOD_NUM | KMOD_CAPS));
+    ASSERT_EQ(m.size(), 1u);   // the lock keys are no modifiers
+    EXPECT_EQ(m[0].type, WindowMsg::HotKey);
 
     m = Translate(KeyEvent(SDL_KEYDOWN, SDLK_x, KMOD_RALT));
     ASSERT_EQ(m.size(), 1u);   // no character while Alt is held

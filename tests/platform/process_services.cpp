@@ -1,5 +1,6 @@
 // Process services: the single-instance lock, folders, clocks, language and
 // dialogs without a display.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -166,6 +167,17 @@ TEST(Locale, LanguageNames) {
     } cases[] = {{"de_DE.UTF-8", "de"}, {"fr", "fr"}, {"EN_us", "en"}, {"sr@latin", "sr"},
                  {"C", ""},             {"POSIX", ""}, {"C.UTF-8", ""},  {"", ""}};
     for (const Case& c : cases) EXPECT_EQ(Platform::LanguageFromLocaleName(c.name), c.code) << c.name;
+}
+
+TEST(MessageBox, YesIsTheDefaultButtonOfAQuestion) {
+    SDL_MessageBoxButtonData buttons[2];
+    Platform::FillYesNoBox(buttons);
+    for (const SDL_MessageBoxButtonData& b : buttons) {
+        const bool yes = b.buttonid == 1;
+        EXPECT_STREQ(b.text, yes ? "Yes" : "No");
+        EXPECT_EQ((b.flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) != 0, yes) << b.text;
+        EXPECT_EQ((b.flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) != 0, !yes) << b.text;
+    }
 }
 
 TEST(MessageBox, WithoutDialogsAnswersTheDefault) {

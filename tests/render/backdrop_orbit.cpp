@@ -2,6 +2,8 @@
 // end in contact or run out of budget, and how the traces are drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "core/ConsoleVars.h"
@@ -215,6 +217,13 @@ TEST_F(OrbitTest, StrideFollowsOrbitSamplesAndEllipsesRestoreTheColourArray)
     EXPECT_EQ(r.arrayDraws[2].vertexStride, 8);
     EXPECT_EQ(r.arrayDraws[2].count, 150);
     EXPECT_EQ(r.Count("DisableLineSmooth"), 1);
+    // Afterwards no array stays on (the colours were a local buffer).
+    EXPECT_FALSE(r.colorArray);
+    const auto last = std::find(r.calls.rbegin(), r.calls.rend(), "DrawArrays");
+    ASSERT_NE(last, r.calls.rend());
+    const std::vector<std::string> after(r.calls.rbegin(), last);
+    EXPECT_NE(std::find(after.begin(), after.end(), "DisableColorArray"), after.end());
+    EXPECT_NE(std::find(after.begin(), after.end(), "DisableVertexArray"), after.end());
 }
 
 TEST_F(OrbitTest, FadesOutAndResetsWhenSwitchedOff)

@@ -143,8 +143,10 @@ TEST(Batcher, ImmediateFlushDrawsOnlyTheCurrentBatch) {
     b.AddSquare(0, 0, 1);
     EXPECT_TRUE(b.GetList(0).empty());
     DrawRecorder r;
-    b.Flush(&r);  // dirty, but the lists are empty: the quad stays
+    b.Flush(&r);  // dirty, but the lists are empty: nothing drawn, and the reset empties it
     EXPECT_TRUE(r.draws.empty());
+    EXPECT_EQ(b.GetCurrentBatch()->count, 0);
+    b.AddSquare(0, 0, 1);
     b.AddSquare(0, 0, 1);
     b.FlushCurrentBatch(&r);
     ASSERT_EQ(r.draws.size(), 1u);
@@ -173,6 +175,18 @@ TEST(Batcher, BatchWhoseTextureHasNoImageDrawsNothing) {
     ASSERT_EQ(r.draws.size(), 1u);  // only the untextured one
     EXPECT_EQ(empty.GetWidth(), 0);
     EXPECT_EQ(empty.GetHeight(), 0);
+}
+
+TEST(Batcher, ResetEmptiesEveryBatchTheInitialOneToo) {
+    CBatcher b;
+    QuadBatch* initial = b.GetCurrentBatch();
+    b.AddSquare(0, 0, 1);  // before any selection: into the initial batch
+    b.SelectBatchIn(nullptr, RB_SRC_ALPHA, RB_ONE);
+    b.AddSquare(0, 0, 1);
+    b.ResetBatches();
+    EXPECT_EQ(initial->count, 0);
+    EXPECT_EQ(b.GetList(1)[0]->count, 0);
+    EXPECT_FALSE(b.IsDirty());
 }
 
 TEST(Batcher, FreeBatchesLeavesAUsableCurrentBatch) {

@@ -59,6 +59,22 @@ TEST_F(TextTest, SlotsPlaceTextAtTheirPixel) {
     EXPECT_EQ(Take(), screen);
 }
 
+TEST_F(TextTest, FractionsReachTheFontUnrounded) {
+    // A view where the fractions' pixels have a half, which the font keeps
+    // through alignment and truncates once, like any pixel position.
+    device.SetViewSize(1022, 766);
+    for (int align : {0, 1, 2})
+        for (const wchar_t* text : {L"Ab", L"Abc", L"W", L"Level 1"}) {
+            r.DrawTextScreen(&font, align, 255.5f, 191.5f, L"%s", text);
+            const std::vector<float> screen = Take();
+            ASSERT_FALSE(screen.empty());
+            r.DrawTextNormalized(&font, align, 0, 0.25f, 0.75f, L"%s", text);
+            EXPECT_EQ(Take(), screen) << align << " " << CString(text).ToUTF8();
+            r.DrawTextNormalizedN(&font, align, 0.25f, 0.75f, text, -1);
+            EXPECT_EQ(Take(), screen) << align << " " << CString(text).ToUTF8();
+        }
+}
+
 TEST_F(TextTest, NothingForEmptyOrFailedFormatting) {
     r.DrawTextScreen(&font, 1, 10.0f, 10.0f, L"");
     r.DrawTextScreen(&font, 1, 10.0f, 10.0f, nullptr);

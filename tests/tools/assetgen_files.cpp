@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -131,6 +132,88 @@ TEST(AssetgenFiles, ArtKeepsWhatTheDrawingCodeReliesOn)
     EXPECT_EQ(At(*marker, static_cast<int>(0.08f * mw), my).a, 0);
     EXPECT_GT(At(*marker, mw / 2, my).a, 200);
     EXPECT_EQ(At(*marker, static_cast<int>(0.92f * mw), my).a, 0);
+}
+
+TEST(AssetgenFiles, LogoIconAndEffectsKeepTheirShape)
+{
+    // The HUD draws the product logo reaching beyond the view's left edge:
+    // its left 12 % are clear, the emblem lies just right of them.
+    CSmartPtr<CImage> logo = ReadTexture("VexalLogo.tga");
+    ASSERT_FALSE(logo.IsNull());
+    const int lw = logo->GetWidth(), lh = logo->GetHeight();
+    int margin = 0, emblem = 0;
+    for (int y = 0; y < lh; ++y)
+        for (int x = 0; x < lw * 3 / 10; ++x) {
+            if (x < static_cast<int>(0.12f * lw)) {
+                margin += At(*logo, x, y).a != 0;
+            } else {
+                emblem += At(*logo, x, y).a > 200;
+            }
+        }
+    EXPECT_EQ(margin, 0);
+    EXPECT_GT(emblem, 500);
+    for (int y = 0; y < lh; ++y)   // nor is anything cut at the right
+        EXPECT_LT(At(*logo, lw - 1, y).a, 8) << y;
+
+    // The window icon: a round plate, clear corners.
+    CSmartPtr<CImage> icon = ReadTexture("VexalIcon.tga");
+    ASSERT_FALSE(icon.IsNull());
+    EXPECT_EQ(icon->GetFormat(), CImage::FORMAT_RGBA);
+    EXPECT_EQ(icon->GetWidth(), icon->GetHeight());
+    EXPECT_GE(icon->GetWidth(), 32);
+    const int iw = icon->GetWidth();
+    EXPECT_EQ(At(*icon, iw / 2, iw / 2).a, 255);
+    EXPECT_EQ(At(*icon, 0, 0).a, 0);
+    EXPECT_EQ(At(*icon, iw - 1, iw - 1).a, 0);
+
+    // Collision sprays pile up additively: a faint, warm sprite, so that
+    // many at one spot stay a soft glow rather than a flat white shape.
+    CSmartPtr<CImage> spray = ReadTexture("circle.tga");
+    ASSERT_FALSE(spray.IsNull());
+    int peak = 0;
+    for (int y = 0; y < spray->GetHeight(); ++y)
+        for (int x = 0; x < spray->GetWidth(); ++x) {
+            const Pixel p = At(*spray, x, y);
+            peak = std::max(peak, p.a);
+            if (p.a > 0) {
+                EXPECT_LT(p.b, p.r) << x << "," << y;
+            }
+        }
+    EXPECT_LE(peak, 64);
+    EXPECT_GT(peak, 20);
+
+    // Swirlers keep their rims in their own colour: hardly any near-white
+    // texel (the small core aside).
+    for (const char* file : {"swirler_big1.tga", "swirler_small1.tga", "swirler_inter.tga",
+                             "swirler_big2.tga", "swirler_small2.tga"}) {
+        CSmartPtr<CImage> img = ReadTexture(file);
+        ASSERT_FALSE(img.IsNull()) << file;
+        const int n = img->GetWidth();
+        int white = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const Pixel p = At(*img, x, y);
+                const float r = std::hypot(x - n / 2 + 0.5f, y - n / 2 + 0.5f) / (n / 2);
+                white += r > 0.3f && p.a > 64 && std::min({p.r, p.g, p.b}) > 200;
+            }
+        EXPECT_LT(white, n * n / 500) << file;
+    }
+
+    // The time-warp fill ends in round caps like its shell: near either end
+    // the bar is thinner than in the middle, and still lit on its axis.
+    CSmartPtr<CImage> fill = ReadTexture("timewarp_inerts.tga");
+    ASSERT_FALSE(fill.IsNull());
+    const int fw = fill->GetWidth(), cy = fill->GetHeight() / 2;
+    auto height = [&](int x) {
+        int lit = 0;
+        for (int y = 0; y < fill->GetHeight(); ++y)
+            lit += At(*fill, x, y).a > 40;
+        return lit;
+    };
+    for (int end : {static_cast<int>(0.103f * fw) + 3, static_cast<int>(0.897f * fw) - 3}) {
+        EXPECT_LT(height(end), height(fw / 2) * 2 / 3) << end;
+        EXPECT_GT(At(*fill, end, cy).a, 40) << end;
+    }
 }
 
 // Bigger than the player reads red, smaller blue, at a glance; art that is

@@ -29,7 +29,21 @@ CControlSet* GetMenuControlSet()
 }
 
 CControlPage* GetMenuPage(int) { return nullptr; }
-CControlBase* GetRenderDetailButton() { return nullptr; }
+CControlPage* GetMainPage() { return nullptr; }
+CControlPage* GetPausePage() { return nullptr; }
+CControlPage* GetSoundsPage() { return nullptr; }
+CControlPage* GetVisualsPage() { return nullptr; }
+CControlPage* GetControlsPage() { return nullptr; }
+CControlPage* GetExitPage() { return nullptr; }
+CControlPage* GetCreditsPage() { return nullptr; }
+CControlPage* GetAchievementsPage() { return nullptr; }
+CControlSlider* GetMusicVolumeSlider() { return nullptr; }
+CControlSlider* GetEffectsVolumeSlider() { return nullptr; }
+CExecRegion* GetFullscreenButton() { return nullptr; }
+CExecRegion* GetVSyncButton() { return nullptr; }
+CExecRegion* GetRenderDetailButton() { return nullptr; }
+CExecRegion* GetDrawHudButton() { return nullptr; }
+CExecRegion* GetDrawOrbitButton() { return nullptr; }
 
 const wchar_t* MenuModeName(int mode)
 {
@@ -93,4 +107,5 @@ void SetMenuMode(int mode, bool hideCursor)
     }
 }
 
+void BuildMenuPages(const CSmartPtr<CCommandController>&, CBlobiverse*) {}
 void BuildMenuPages(CBlobiverse*) {}

@@ -3,13 +3,32 @@
 // mode's name is also the name of its binding set, pushed while it is up.
 #pragma once
 
+#include "core/RefCount.h"
 #include "ui/ControlSet.h"
 
 class CBlobiverse;
+class CCommandController;
 
 CControlSet* GetMenuControlSet();
 CControlPage* GetMenuPage(int mode);          // null outside 1..8 or before a build
-CControlBase* GetRenderDetailButton();        // null before a build
+
+// The pages and the controls the option callbacks update; each null before
+// the first build and replaced by every later one.
+CControlPage* GetMainPage();
+CControlPage* GetPausePage();
+CControlPage* GetSoundsPage();
+CControlPage* GetVisualsPage();
+CControlPage* GetControlsPage();
+CControlPage* GetExitPage();
+CControlPage* GetCreditsPage();
+CControlPage* GetAchievementsPage();
+CControlSlider* GetMusicVolumeSlider();
+CControlSlider* GetEffectsVolumeSlider();
+CExecRegion* GetFullscreenButton();
+CExecRegion* GetVSyncButton();
+CExecRegion* GetRenderDetailButton();
+CExecRegion* GetDrawHudButton();
+CExecRegion* GetDrawOrbitButton();
 
 const wchar_t* MenuModeName(int mode);        // null outside 1..8
 int ParseMenuMode(const wchar_t* name);       // case-insensitive; 0 for anything else
@@ -23,5 +42,9 @@ void DeactivateMenuBindings(int mode);
 // reset and, with hideCursor, the menus stop wanting the cursor.
 void SetMenuMode(int mode, bool hideCursor);
 
-// (Re)builds all pages from the current view size.
+// (Re)builds all pages from the current view size; every button keeps the
+// controller, the effects-volume slider the world (for its preview sound).
+// A page that was up stays up.
+void BuildMenuPages(const CSmartPtr<CCommandController>& controller, CBlobiverse* world);
+// The same with the game's command controller.
 void BuildMenuPages(CBlobiverse* world);

@@ -27,6 +27,7 @@
 #include "ui/AchievementNotices.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuPages.h"
+#include "ui/OptionCallbacks.h"
 #include "ui/SplashScreen.h"
 #include "ui/UpdatePage.h"
 #include "world/Blobiverse.h"
@@ -156,6 +157,7 @@ void PreinitializeGame()
 
     CKeyBindings::Init();
     RegisterGameCommands();
+    RegisterOptionCallbacks();
     MenuLevelSeedHook = MillisecondsSinceGameStateCreation;
 
     CCommandController* controller = GetCommandController().Get();

@@ -14,9 +14,6 @@ VEXAL_WEAK_FACTORY(CreateNoiseOctaveCallback)
 VEXAL_WEAK_FACTORY(CreateNoiseFrequencyCallback)
 VEXAL_WEAK_FACTORY(CreateMusicVolumeChanged)
 VEXAL_WEAK_FACTORY(CreateEffectsVolumeChanged)
-VEXAL_WEAK_FACTORY(CreateDrawHUDChanged)
-VEXAL_WEAK_FACTORY(CreateDrawOrbitChanged)
-VEXAL_WEAK_FACTORY(CreateVSyncChanged)
 
 CConsoleVar cv_achievementNotifyTime(L"achievementNotifyTime", 0, L"8.0", L"Number of seconds achievement notifies are drawn at full alpha.", true, 0.0f, false, 0.0f, nullptr);
 CConsoleVar cv_achievementFadeTime(L"achievementFadeTime", 0, L"1.0", L"Fade time for achievement notifies, in seconds.", true, 0.001f, false, 0.0f, nullptr);
@@ -66,9 +63,9 @@ CConsoleVar cv_splatAlpha(L"splatAlpha", 0, L"0.7", nullptr, true, 0.0f, true, 1
 CConsoleVar cv_splatRad(L"splatRad", 0, L"300", nullptr, true, 0.0f, false, 0.0f, nullptr);
 CConsoleVar cv_ss_MusicGain(L"ss_MusicGain", CVAR_ARCHIVE, L"1.0", nullptr, true, 0.0f, true, 1.0f, CreateMusicVolumeChanged());
 CConsoleVar cv_ss_EffectsGain(L"ss_EffectsGain", CVAR_ARCHIVE, L"1.0", nullptr, true, 0.0f, true, 1.0f, CreateEffectsVolumeChanged());
-CConsoleVar cv_drawHUD(L"drawHUD", CVAR_ARCHIVE, L"1", nullptr, true, 0.0f, true, 1.0f, CreateDrawHUDChanged());
-CConsoleVar cv_drawOrbit(L"drawOrbit", CVAR_ARCHIVE, L"0", nullptr, true, 0.0f, true, 1.0f, CreateDrawOrbitChanged());
-CConsoleVar cv_vsync(L"vsync", CVAR_ARCHIVE, L"0", nullptr, true, 0.0f, true, 1.0f, CreateVSyncChanged());
+CConsoleVar cv_drawHUD(L"drawHUD", CVAR_ARCHIVE, L"1", nullptr, true, 0.0f, true, 1.0f, nullptr);
+CConsoleVar cv_drawOrbit(L"drawOrbit", CVAR_ARCHIVE, L"0", nullptr, true, 0.0f, true, 1.0f, nullptr);
+CConsoleVar cv_vsync(L"vsync", CVAR_ARCHIVE, L"0", nullptr, true, 0.0f, true, 1.0f, nullptr);
 CConsoleVar cv_scoreGraphSize(L"scoreGraphSize", 0, L"300", nullptr, true, 100.0f, false, 0.0f, nullptr);
 CConsoleVar cv_scoreSqrt(L"scoreSqrt", 0, L"0", nullptr, true, 0.0f, true, 1.0f, nullptr);
 CConsoleVar cv_scoreDrawClusters(L"scoreDrawClusters", 0, L"0", nullptr, true, 0.0f, true, 1.0f, nullptr);

@@ -83,6 +83,3 @@ CConsoleVarCallback* CreateNoiseOctaveCallback();  // cv_menuNoiseOctave
 CConsoleVarCallback* CreateNoiseFrequencyCallback();  // cv_menuNoiseFreq
 CConsoleVarCallback* CreateMusicVolumeChanged();  // cv_ss_MusicGain
 CConsoleVarCallback* CreateEffectsVolumeChanged();  // cv_ss_EffectsGain
-CConsoleVarCallback* CreateDrawHUDChanged();  // cv_drawHUD
-CConsoleVarCallback* CreateDrawOrbitChanged();  // cv_drawOrbit
-CConsoleVarCallback* CreateVSyncChanged();  // cv_vsync

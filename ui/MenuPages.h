@@ -42,6 +42,20 @@ void DeactivateMenuBindings(int mode);
 // reset and, with hideCursor, the menus stop wanting the cursor.
 void SetMenuMode(int mode, bool hideCursor);
 
+// The pixel layout shared by every page, from a view size.
+struct MenuLayout
+{
+    int width = 1, height = 1;
+    int rowHeight = 1;   // 5 % of the view height
+    int columnX = 0;     // left edge of the 380-pixel row buttons
+    int centreX = 0;
+    int titleY = 0;
+    // Bottom of row r (r may be negative): rows are 5 % of the height plus
+    // one pixel apart, row 0 at 59.5 %.
+    int RowY(int row) const;
+};
+MenuLayout ComputeMenuLayout(int width, int height);
+
 // (Re)builds all pages from the current view size; every button keeps the
 // controller, the effects-volume slider the world (for its preview sound).
 // A page that was up stays up.

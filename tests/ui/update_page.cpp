@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "app/GameCommands.h"
+#include "app/GameState.h"
 #include "core/Command.h"
 #include "core/KeyBindings.h"
 #include "core/Localisation.h"
@@ -190,6 +192,28 @@ TEST_F(UpdatePage, ButtonsQueueTheirCommandOnAClickInside)
         set->OnMouseButton(0, false, c.upX, c.upY);
         set->Update(0.02f);
         EXPECT_EQ(Buffer(), c.queued);
+    }
+}
+
+TEST_F(UpdatePage, EitherButtonsCommandClosesThePrompt)
+{
+    GLRenderDevice device;
+    device.SetViewSize(1024, 768);
+    RegisterGameCommands();
+    for (const wchar_t* line : {L"updateVexal 0", L"updateVexal"}) {
+        SCOPED_TRACE(line);
+        GetGameState()->updatePromptShown = 1;   // as the version reply leaves it
+        BuildUpdatePage(GetCommandController(), true);
+        ASSERT_EQ(TopSet(), L"update");
+        GetCommandController()->ClearBuffer();
+        GetCommandController()->ExecuteLine(line);
+        EXPECT_EQ(GetGameState()->updatePromptShown, 0);
+        EXPECT_FALSE(GetUpdatePage()->IsShown());
+        EXPECT_EQ(CountActive(L"update"), 0);
+        // Only the bare command goes on to open the download page.
+        EXPECT_EQ(Buffer(), std::wstring(line) == L"updateVexal"
+                                ? L"launchURL https://www.vexal.invalid/get_latest_velm_vexal\n"
+                                : L"");
     }
 }
 

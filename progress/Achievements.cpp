@@ -25,6 +25,16 @@ const Definition kDefinitions[] = {
 const int kDefinitionCount = int(sizeof kDefinitions / sizeof kDefinitions[0]);
 static_assert(sizeof kDefinitions / sizeof kDefinitions[0] == kAchievementCount, "one row per flag");
 
+// The text of a key; empty where the language table has none (the table
+// itself shows a missing key as "<?key?>").
+CString TextOrEmpty(const CString& key)
+{
+    CString text(Localization::GetString(key.c_str()));
+    if (text == L"<?" + key + L"?>")
+        return CString();
+    return text;
+}
+
 } // namespace
 
 const wchar_t* AchievementKey(int index)
@@ -119,10 +129,9 @@ void FillAchievementDB(CAchievementDB& db)
     for (int i = 0; i < kDefinitionCount; ++i)
     {
         const AchievementInfo& row = GetAchievementInfo(i);
-        // Each lookup may reuse a shared buffer: copy every text at once.
-        CString name(Localization::GetString(row.nameKey.c_str()));
-        CString description(Localization::GetString(row.descKey.c_str()));
-        CString completion(Localization::GetString(row.completeKey.c_str()));
+        const CString name = TextOrEmpty(row.nameKey);
+        const CString description = TextOrEmpty(row.descKey);
+        const CString completion = TextOrEmpty(row.completeKey);
         db.AddAchievement(row.key.c_str(), name.c_str(), description.c_str(), completion.c_str(), row.index,
                           row.lockedIcon, row.unlockedIcon);
     }

@@ -384,6 +384,7 @@ TEST(AchievementDB, FilledOnceWithTextsAndIconsAndStatesFromTheStatistics)
     EXPECT_TRUE(db.Find(-1).IsNull());
     EXPECT_EQ(db.Find(AchDeepMaster)->name, L"Deep master");
     EXPECT_EQ(db.Find(AchDeepMaster)->key, L"VX_DeepMaster");
+    EXPECT_EQ(db.Find(AchDeepMaster)->description, L"");   // a text the table lacks is empty
 
     CAssetStore* store = CAssetStore::Get();
     for (uint8_t& a : GetPlayerStats().achievements) a = 0;

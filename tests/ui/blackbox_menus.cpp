@@ -1,0 +1,179 @@
+// The menus of the real program under Xvfb, used as a player uses them: in
+// a level Escape opens the pause page and "Return to game" resumes; the
+// visual options hide the HUD, the sound options' slider sets the effects
+// volume, and both are in "Config.cfg" after the exit. The game's entry runs
+// in a child of this test with a tick hook that notes the menu state.
+#include "../app/GameProcess.h"
+
+#include "app/GameState.h"
+#include "app/GameWindow.h"
+#include "app/Lifecycle.h"
+#include "core/ConsoleVars.h"
+#include "render/RenderDevice.h"
+#include "ui/MenuPages.h"
+#include "world/Blobiverse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace gametest;
+
+namespace {
+
+// One line whenever the menu state changes.
+class MenuWatch : public TickHooks
+{
+public:
+    explicit MenuWatch(std::string path) : path(std::move(path)) {}
+    void UpdateControlSets(float step) override
+    {
+        TickHooks::UpdateControlSets(step);
+        const CGameState* gs = GetGameState();
+        GLRenderDevice* device = GetRenderDevice();
+        char line[160];
+        std::snprintf(line, sizeof line, "zone=%d mode=%d paused=%d hud=%d fx=%.3f view=%dx%d\n",
+                      TheBlobiverse.zoneIndex, gs->menuMode, gs->paused, cv_drawHUD.GetInt(),
+                      cv_ss_EffectsGain.GetFloat(), device ? device->GetViewWidth() : 0,
+                      device ? device->GetViewHeight() : 0);
+        if (last != line)
+            if (FILE* f = std::fopen(path.c_str(), "a"))
+            {
+                std::fputs(line, f);
+                std::fclose(f);
+                last = line;
+            }
+    }
+
+private:
+    std::string path;
+    std::string last;
+};
+
+struct MenuState {
+    int zone = -1, mode = -1, paused = -1, hud = -1;
+    float fx = -1.0f;
+    int w = 0, h = 0;
+};
+
+class BlackboxMenus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = MakeHome("menus");
+        ASSERT_FALSE(home.empty());
+        game.reset(new GameProcess(home));
+        ASSERT_EQ(mkdir(game->UserFolder().c_str(), 0755), 0);
+        WriteFile(game->UserFolder() + "/UserBindings.cfg",
+                  "bind F6 \"changeLevel ambient1 2\"\nbind F9 exitApp\n");
+        std::string path = StatePath();
+        game->StartInProcess(GameMain, {"window", "nosound", "nosplash"},
+                             [path] { SetTickHooks(new MenuWatch(path)); });
+        ASSERT_TRUE(game->WaitForLog(kRunning)) << ReadFile(game->OutputPath());
+    }
+    void TearDown() override
+    {
+        game->Signal(SIGTERM);
+        game->WaitExit();
+    }
+
+    std::string StatePath() const { return home + "/menu_state.txt"; }
+    MenuState Current() const
+    {
+        MenuState s;
+        std::string text = ReadFile(StatePath());
+        size_t end = text.rfind('\n');
+        if (end == std::string::npos)
+            return s;
+        size_t start = text.rfind('\n', end - 1);
+        std::string line = text.substr(start == std::string::npos ? 0 : start + 1);
+        std::sscanf(line.c_str(), "zone=%d mode=%d paused=%d hud=%d fx=%f view=%dx%d", &s.zone, &s.mode,
+                    &s.paused, &s.hud, &s.fx, &s.w, &s.h);
+        return s;
+    }
+    // Waits until the noted state satisfies the test (or the game ends).
+    template <class F>
+    bool WaitFor(F test, int seconds = 60)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < until && !game->HasExited())
+        {
+            if (test(Current()))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return test(Current());
+    }
+    bool Key(const std::string& keys) { return game->Xdotool("windowfocus --sync %W key " + keys); }
+    // A left click at a point of the view (y up), as window pixels.
+    bool ClickView(int x, int y)
+    {
+        MenuState s = Current();
+        return game->Xdotool("windowfocus --sync %W mousemove --window %W " + std::to_string(x) + " " +
+                             std::to_string(s.h - y) + " click 1");
+    }
+    bool ClickRow(int row)
+    {
+        MenuState s = Current();
+        MenuLayout l = ComputeMenuLayout(s.w, s.h);
+        return ClickView(l.centreX, l.RowY(row) + l.rowHeight / 2);
+    }
+    std::string Log() const { return ReadFile(StatePath()); }
+
+    std::string home;
+    std::unique_ptr<GameProcess> game;
+};
+
+TEST_F(BlackboxMenus, EscapePausesAndReturnToGameResumes)
+{
+    ASSERT_TRUE(Key("F6"));
+    ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.zone == 2 && s.mode == 0; })) << Log();
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.mode == 2 && s.paused == 1; })) << Log();
+    ASSERT_TRUE(ClickRow(9));   // "Return to game"
+    ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.mode == 0 && s.paused == 0; })) << Log();
+    EXPECT_EQ(Current().zone, 2);
+}
+
+TEST_F(BlackboxMenus, TheOptionPagesChangeTheHudAndTheEffectsVolumeAndTheyAreKept)
+{
+    ASSERT_TRUE(Key("F6"));
+    ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.zone == 2; })) << Log();
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.mode == 2; })) << Log();
+    ASSERT_TRUE(ClickRow(1));   // "Visual options"
+    ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.mode == 4; })) << Log();
+    ASSERT_EQ(Current().hud, 1);
+    ASSERT_TRUE(ClickRow(4));   // the HUD button
+    ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.hud == 0; })) << Log();
+    ASSERT_TRUE(Key("Escape"));   // back to the pause page
+    ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.mode == 2; })) << Log();
+    ASSERT_TRUE(ClickRow(0));   // "Sound options"
+    ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.mode == 3; })) << Log();
+
+    // The effects slider, 30 % along.
+    MenuState s = Current();
+    MenuLayout l = ComputeMenuLayout(s.w, s.h);
+    int left = l.columnX + 47, bottom = static_cast<int>(0.585 * s.h);
+    ASSERT_TRUE(ClickView(left + 86, bottom + 4));
+    ASSERT_TRUE(WaitFor([](const MenuState& m) { return m.fx > 0.29f && m.fx < 0.31f; })) << Log();
+
+    ASSERT_TRUE(Key("F9"));
+    ASSERT_EQ(game->WaitExit(), 0) << ReadFile(game->LogPath());
+    std::string config = ReadFile(game->UserFolder() + "/Config.cfg");
+    EXPECT_NE(config.find("drawHUD \"0\""), std::string::npos) << config;
+    EXPECT_NE(config.find("ss_EffectsGain \"0.300000\""), std::string::npos) << config;
+
+    // The next start reads them back: the HUD stays hidden.
+    std::string path = StatePath();
+    std::remove(path.c_str());
+    game.reset(new GameProcess(home));
+    game->StartInProcess(GameMain, {"window", "nosound", "nosplash"},
+                         [path] { SetTickHooks(new MenuWatch(path)); });
+    ASSERT_TRUE(WaitFor([](const MenuState& m) { return m.mode == 0 && m.w > 0; })) << Log();
+    EXPECT_EQ(Current().hud, 0);
+    EXPECT_NEAR(Current().fx, 0.3f, 1e-4);
+}
+
+}  // namespace

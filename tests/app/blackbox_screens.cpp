@@ -2,7 +2,8 @@
 // its logo stage and its final fade and then hands over to the zone map;
 // then the achievements page, an achievement's notice and the update prompt
 // are brought up one after the other and each is shot through the
-// "screenshot" command once it has faded in.
+// "screenshot" command once it has faded in; a click on the notice opens
+// the achievements page.
 //
 // The game's entry runs in a child of this test with a tick hook that
 // watches the splash and steps through the screens, each step waiting for
@@ -44,6 +45,7 @@ struct SplashNote
     int finalFadeTicks = 0;       // ticks in the final fade
     int zoneMapAfterSplash = 0;   // the zone page was up in the tick after the splash
     int noticeX = 0, noticeY = 0, viewW = 0, viewH = 0;
+    int noticeClickOpenedPage = 0;
 };
 
 class ScreensWalk : public TickHooks
@@ -113,18 +115,32 @@ public:
                 r->GetViewSize(note.viewW, note.viewH);
                 GetAchievementNotifyPosition(db, note.viewW, note.viewH, note.noticeX, note.noticeY);
                 Shoot();
-                // As the version reply does when it reports a newer version.
-                GetGameState()->updatePromptShown = 1;
-                BuildUpdatePage(true);
+                // The test clicks the card now.
+                if (FILE* f = std::fopen((notePath + ".notice").c_str(), "wb"))
+                {
+                    std::fwrite(&note, sizeof note, 1, f);
+                    std::fclose(f);
+                }
             }
             break;
         }
-        case 5:
+        case 5:   // the click on the notice opened the achievements page
+            if (GetGameState()->menuMode == 8)
+            {
+                note.noticeClickOpenedPage = 1;
+                c->AddText(L"togglePause\n");
+                // As the version reply does when it reports a newer version.
+                GetGameState()->updatePromptShown = 1;
+                BuildUpdatePage(true);
+                ++phase;
+            }
+            break;
+        case 6:
             if (GetUpdatePage() && GetUpdatePage()->GetFadeAlpha() >= 1.0f &&
                 CAchievementDB::Get().shownIndex < 0)
                 Shoot();
             break;
-        case 6:
+        case 7:
             if (FILE* f = std::fopen(notePath.c_str(), "wb"))
             {
                 std::fwrite(&note, sizeof note, 1, f);
@@ -218,6 +234,20 @@ TEST(BlackboxScreens, SplashHandsOverToTheZoneMapAndTheScreensShow)
     const std::string notePath = home + "/splash.bin";
     game.StartInProcess(GameMain, {"window", "nosound"}, [=] { SetTickHooks(new ScreensWalk(notePath)); });
     ASSERT_TRUE(game.WaitForLog(kRunning)) << ReadFile(game.OutputPath());
+    // Click the notice's card, in window pixels (y down), once it is up.
+    const std::string noticePath = notePath + ".notice";
+    for (int waited = 0; waited < 1800 && !FileExists(noticePath) && !game.HasExited(); ++waited)
+        usleep(100 * 1000);
+    ASSERT_TRUE(FileExists(noticePath)) << ReadFile(game.LogPath());
+    {
+        SplashNote at;
+        const std::string text = ReadFile(noticePath);
+        ASSERT_EQ(text.size(), sizeof at);
+        std::memcpy(&at, text.data(), sizeof at);
+        const int x = at.noticeX + 200, y = at.viewH - (at.noticeY + 30);
+        ASSERT_TRUE(game.Xdotool("windowfocus --sync %W mousemove --window %W " + std::to_string(x) + " " +
+                                 std::to_string(y) + " click 1"));
+    }
     for (int waited = 0; waited < 1800 && !FileExists(notePath) && !game.HasExited(); ++waited)
         usleep(100 * 1000);
     ASSERT_TRUE(FileExists(notePath)) << ReadFile(game.LogPath());
@@ -231,6 +261,7 @@ TEST(BlackboxScreens, SplashHandsOverToTheZoneMapAndTheScreensShow)
     EXPECT_GT(note.logoTicks, 0);
     EXPECT_GT(note.finalFadeTicks, 0);
     EXPECT_EQ(note.zoneMapAfterSplash, 1);
+    EXPECT_EQ(note.noticeClickOpenedPage, 1);
 
     const char* names[5] = {"splash", "zonemap", "achievements", "notice", "update"};
     Shot shots[5];

@@ -108,8 +108,9 @@ public:
         case 4:
         {
             CAchievementDB& db = CAchievementDB::Get();
+            // The notice takes clicks only while no unlock animation runs.
             if (db.shownIndex == AchCompleteForceBranch && GetAchievementNotifyAlpha(db.notifyTime) >= 1.0f &&
-                GetMenuPage(8)->GetFadeAlpha() <= 0.0f)
+                GetMenuPage(8)->GetFadeAlpha() <= 0.0f && !GetMainMenu()->IsUnlockAnimating())
             {
                 IBlobRenderer* r = GetBlobRenderer();
                 r->GetViewSize(note.viewW, note.viewH);

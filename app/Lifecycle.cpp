@@ -176,8 +176,7 @@ void PreinitializeGame()
 
 void RegisterAchievements()
 {
-    // The achievement database (names, texts, icons) is not built yet; the
-    // statistics keep the flags by index.
+    FillAchievementDB(CAchievementDB::Get());
 }
 
 bool InitializeGame(bool soundEnabled, bool splashEnabled)
@@ -271,7 +270,7 @@ void UpdateGame(float elapsedMs)
                 zonePage->Show();
             GetMainMenu()->Activate();
             gs->inputLive = 1;
-            delete theSplash;
+            theSplash->Destroy();
             theSplash = nullptr;
             ShowMenuCursor();
         }
@@ -315,7 +314,8 @@ void InitializeSoundSystem()
 
 void StartSplashScreen()
 {
-    delete theSplash;
+    if (theSplash)
+        theSplash->Destroy();
     theSplash = nullptr;
     menusReady = true;
     if (GetGameState()->splashEnabled)

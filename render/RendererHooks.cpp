@@ -1,6 +1,7 @@
 // The renderer's links to the statistics graph and the achievement notice.
 #include "render/RendererHooks.h"
 
+#include "progress/Achievements.h"
 #include "render/Hud.h"
 
 CStatGraph* CreateStatGraph() {
@@ -20,6 +21,4 @@ void AddStatGraphSamples(CStatGraph* graph, float frameRate, float smoothedRate)
     graph->AddSample(1, smoothedRate);
 }
 
-// The achievement database and its notice drawing are not built yet: no
-// notice is ever queued, so there is nothing to draw.
-void DrawAchievementNotify(IBlobRenderer*) {}
+void DrawAchievementNotify(IBlobRenderer* renderer) { CAchievementDB::Get().DrawNotify(renderer); }

@@ -914,13 +914,19 @@ void RecordWin(CBlobiverse& w)
         // zone's records: take the current one afresh.
         if (w.zoneStats) w.levelStats = &w.zoneStats->GetLevel(w.currentLevel);
     }
-    if (!completeBefore && ZonesCompleted(stats, kTierThree, 7)) w.gameCompleted = 1;
+    if (!completeBefore && ZonesCompleted(stats, kTierThree, 7)) {
+        w.gameCompleted = 1;
+        AchievementEarned(L"VX_CompleteGame");
+    }
     if (w.levelStats && w.levelStats->wins == 1 && w.sequenceFinal && InZones(w.zoneIndex, {3, 11, 19}))
         w.firstTierTwoFinalWin = 1;
     if (w.zoneIndex == 18 && w.sequenceFinal && stats.zones[18].completed) w.zoneFinaleNotice = 1;
 
     // Achievement points of a win.
     const int z = w.zoneIndex;
+    const int tutorialLength = GetZoneInfo(1).levelsToComplete;
+    if (z == 1 && tutorialLength >= 0 && w.currentLevel >= tutorialLength)
+        AchievementEarned(L"VX_CompleteTutorial");
     if (w.sequenceFinal) {
         static const int tierTwo[] = {3, 11, 19};
         static const int ambient[] = {4, 5, 6};

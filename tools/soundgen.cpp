@@ -713,16 +713,18 @@ void PadLayer(Sound& out, const Song& song, Tables& tables, const PadNote& p, in
     });
 }
 
+// The chord roots, held (split 1) or alternating root and fifth; `octave`
+// as in C2 = 36: octave 3 is the octave from C2 up.
 void BassLayer(Sound& out, const Song& song, Tables& tables, Timbre t, int octave, double vel, int split, uint64_t seed)
 {
     Rng rng(seed);
     song.ForChords([&](const Chord& c, int beat, int beats) {
-        const int root = song.scale.root + song.scale.Degree(c.degree) % 12 + 12 * octave;
+        const int root = (song.scale.root + song.scale.Degree(c.degree)) % 12 + 12 * octave;
         const int parts = std::max(1, split);
         for (int k = 0; k < parts; ++k) {
             const double b = beat + (double)beats * k / parts;
             const double len = (double)beats / parts * song.BeatSeconds();
-            const int m = (k % 2 == 1 && parts > 1) ? root + 7 - 12 * (root + 7 > song.scale.root + 12 * octave + 11) : root;
+            const int m = (k % 2 == 1) ? root + 7 : root;
             AddTone(out, tables, song.At(b), len * 0.95, m, vel, t, 0.25, 1.2, 0.0, rng);
         }
     });
@@ -1192,8 +1194,6 @@ void Pulse(Sound& s, long period, double depth, double phase = 0.0)
     for (int c = 0; c < s.channels; ++c)
         for (size_t i = 0; i < s.Frames(); ++i) {
             const double ph = std::fmod((double)i / period + phase, 1.0);
-            const double g = 1.0 - depth * SmoothStep(ph / 0.9) * (1.0 - SmoothStep((ph - 0.05) / 0.05) + SmoothStep(ph / 1.0));
-            (void)g;
             const double shape = ph < 0.08 ? SmoothStep(ph / 0.08) : 1.0 - SmoothStep((ph - 0.08) / 0.92);
             s.ch[c][i] *= (float)(1.0 - depth + depth * shape);
         }
@@ -1295,7 +1295,7 @@ Sound Song06()
                 if (h > 0 && rng.Chance(0.35)) continue;
                 for (size_t k = 0; k < v.size(); ++k)
                     AddPartials(keys, song.At(beat + bar * 4 + h) + (long)(k * 0.012 * song.rate), v[k],
-                                (h == 0 ? 0.1 : 0.07) * (0.8 + 0.2 * rng.Uniform()), PianoParts(), 0.005, -0.4 + 0.8 * k / v.size(),
+                                (h == 0 ? 0.16 : 0.11) * (0.8 + 0.2 * rng.Uniform()), PianoParts(), 0.005, -0.4 + 0.8 * k / v.size(),
                                 h == 0 ? 2.8 : 1.3, rng);
             }
         for (int i = 0; i < beats * 2; ++i) {
@@ -1308,7 +1308,7 @@ Sound Song06()
     p.attack = 2.0;
     p.release = 3.0;
     p.brightPeak = 0.3;
-    PadLayer(pad, song, tables, p, 55, 12, 0.16, 0.3, 18);
+    PadLayer(pad, song, tables, p, 55, 12, 0.12, 0.3, 18);
     BassLayer(bass, song, tables, kWarm, 3, 0.3, 3, 19);
     Sound dry = song.NewBuffer();
     dry.Mix(keys, 1.0f);
@@ -1481,7 +1481,7 @@ Sound Song10Base()
     p.release = 2.5;
     p.brightPeak = 0.45;
     PadLayer(pad, song, tables, p, 59, 12, 0.28, 0.3, 41);
-    BassLayer(bass, song, tables, kWarm, 2, 0.4, 6, 42);
+    BassLayer(bass, song, tables, kWarm, 3, 0.4, 6, 42);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
     dry.Mix(bass, 1.0f);
@@ -1574,7 +1574,7 @@ Sound Song10Static()
     song.ForChords([&](const Chord& c, int beat, int beats) {
         const int m = song.scale.root + 12 + song.scale.Degree(c.degree + (rng.Chance(0.5) ? 4 : 0)) % 12;
         const double len = beats * song.BeatSeconds();
-        AddPartials(tones, song.At(beat + 1), m, 0.05, {{1.0, 1.0, 30.0}}, 1.2, rng.Signed() * 0.5, len * 0.7, rng, -0.6, len * 0.4);
+        AddPartials(tones, song.At(beat + 1), m, 0.018, {{1.0, 1.0, 30.0}}, 1.2, rng.Signed() * 0.5, len * 0.7, rng, -0.6, len * 0.4);
     });
     LowPass(tones, 3000.0);
     s.Mix(tones, 1.0f);
@@ -1664,7 +1664,15 @@ int MemSeek(void* src, ogg_int64_t offset, int whence)
 long MemTell(void* src) { return (long)static_cast<MemoryFile*>(src)->pos; }
 
 // Encodes to an Ogg Vorbis stream in memory. Returns false on an encoder error.
-bool Encode(const Sound& s, float quality, int serial, const std::string& title, std::string& out)
+//
+// The codec is least accurate right at the start of a stream, where it sees
+// silence before the signal; in a loop that error would sit at the join. So a
+// loop may be encoded with `lead` samples of its end in front of its start,
+// and the first audio page made to end at a granule position `lead` below
+// the samples it decodes to, which tells the decoder to drop them. (It can
+// drop at most what that page's last packet decodes to, so the lead is kept
+// under half a long block; the caller checks the decoded length.)
+bool Encode(const Sound& s, float quality, int serial, const std::string& title, long lead, std::string& out)
 {
     out.clear();
     const long n = (long)s.Frames();
@@ -1697,21 +1705,34 @@ bool Encode(const Sound& s, float quality, int serial, const std::string& title,
         ogg_stream_packetin(&os, &hcode);
         while (ogg_stream_flush(&os, &og)) put(og);
     }
+    bool firstPage = lead > 0;
     auto drain = [&] {
         while (vorbis_analysis_blockout(&vd, &vb) == 1) {
             vorbis_analysis(&vb, nullptr);
             vorbis_bitrate_addblock(&vb);
             while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                const bool pastLead = op.granulepos >= lead;
+                op.granulepos -= lead;
                 ogg_stream_packetin(&os, &op);
+                if (firstPage) {
+                    // The first audio page ends with the first packet that
+                    // decodes past the lead.
+                    if (pastLead) {
+                        while (ogg_stream_flush(&os, &og)) put(og);
+                        firstPage = false;
+                    }
+                    continue;
+                }
                 while (ogg_stream_pageout(&os, &og)) put(og);
             }
         }
     };
-    const long chunk = 4096;
-    for (long at = 0; at < n; at += chunk) {
-        const long k = std::min(chunk, n - at);
+    const long total = n + lead, chunk = 4096;
+    for (long at = 0; at < total; at += chunk) {
+        const long k = std::min(chunk, total - at);
         float** buf = vorbis_analysis_buffer(&vd, (int)k);
-        for (int c = 0; c < s.channels; ++c) std::memcpy(buf[c], s.ch[c].data() + at, k * sizeof(float));
+        for (int c = 0; c < s.channels; ++c)
+            for (long i = 0; i < k; ++i) buf[c][i] = s.ch[c][(size_t)(((at + i - lead) % n + n) % n)];
         vorbis_analysis_wrote(&vd, (int)k);
         drain();
     }
@@ -1726,30 +1747,41 @@ bool Encode(const Sound& s, float quality, int serial, const std::string& title,
     return true;
 }
 
-// Decodes a stream as the game does (16-bit) and returns its peak, 0..1, and
-// its length in frames; negative when it cannot be read.
-double DecodedPeak(const std::string& data, long& frames)
+// Decodes a stream as the game does (16-bit, interleaved). False when it
+// cannot be read or its declared length differs from what it decodes to.
+bool Decode(const std::string& data, std::vector<int16_t>& pcm)
 {
+    pcm.clear();
     MemoryFile mf{&data, 0};
     ov_callbacks cb = {MemRead, MemSeek, nullptr, MemTell};
     OggVorbis_File vf;
-    if (ov_open_callbacks(&mf, &vf, nullptr, 0, cb) != 0) return -1.0;
-    char buf[8192];
-    int section = 0, peak = 0;
-    long bytes = 0, total = 0;
+    if (ov_open_callbacks(&mf, &vf, nullptr, 0, cb) != 0) return false;
     const int channels = ov_info(&vf, -1)->channels;
-    while ((bytes = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0) {
-        for (long i = 0; i + 1 < bytes; i += 2) {
-            const int v = (int16_t)((uint8_t)buf[i] | ((uint8_t)buf[i + 1] << 8));
-            peak = std::max(peak, std::abs(v));
-        }
-        total += bytes;
-    }
     const ogg_int64_t declared = ov_pcm_total(&vf, -1);
+    char buf[8192];
+    int section = 0;
+    long bytes = 0;
+    while ((bytes = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0)
+        for (long i = 0; i + 1 < bytes; i += 2) pcm.push_back((int16_t)((uint8_t)buf[i] | ((uint8_t)buf[i + 1] << 8)));
     ov_clear(&vf);
-    frames = total / (2 * channels);
-    if (declared != frames) return -1.0;
-    return bytes < 0 ? -1.0 : peak / 32768.0;
+    return bytes == 0 && declared * channels == (ogg_int64_t)pcm.size();
+}
+
+// How far the decoded curvature around the join strays from the signal's:
+// a click is a kink there that the signal does not have.
+double JoinError(const Sound& s, const std::vector<int16_t>& pcm)
+{
+    const long n = (long)s.Frames();
+    double worst = 0;
+    for (int c = 0; c < s.channels; ++c) {
+        auto dec = [&](long i) { return pcm[(size_t)((((i % n) + n) % n) * s.channels + c)] / 32768.0; };
+        auto src = [&](long i) { return (double)s.ch[c][(size_t)(((i % n) + n) % n)]; };
+        for (long i = -2; i <= 1; ++i) {
+            const double kinkDec = dec(i - 1) - 2 * dec(i) + dec(i + 1), kinkSrc = src(i - 1) - 2 * src(i) + src(i + 1);
+            worst = std::max(worst, std::fabs(kinkDec - kinkSrc));
+        }
+    }
+    return worst;
 }
 
 // --- the catalogue -----------------------------------------------------------------
@@ -1841,21 +1873,38 @@ bool Generate(const SoundFile& f, const std::string& folder)
         return WriteWav(s, folder + "/" + name.substr(0, name.size() - 4) + ".wav");
     }
     const float quality = 0.5f;
-    // The codec can overshoot the source's peak a little: scale down and
-    // encode again until the decoded file stays under -1 dBFS.
-    std::string data;
+    // A loop tries a few leads and keeps the one whose join comes out
+    // closest to the signal. The codec can overshoot the source's peak a
+    // little: then scale down and encode again until the decoded file stays
+    // under -1 dBFS.
+    static const long kLeads[] = {0, 128, 256, 384, 512};
+    const int leads = s.loop ? 5 : 1;
     const double limit = std::pow(10.0, -1.1 / 20.0);
+    std::string data;
     for (int attempt = 0;; ++attempt) {
-        if (!Encode(s, quality, Serial(f.name), f.title, data)) {
-            std::fprintf(stderr, "soundgen: the encoder refused %s\n", f.name);
+        double bestError = 1e30;
+        int bestPeak = 0;
+        std::vector<int16_t> pcm;
+        for (int k = 0; k < leads; ++k) {
+            std::string candidate;
+            if (!Encode(s, quality, Serial(f.name), f.title, kLeads[k], candidate)) {
+                std::fprintf(stderr, "soundgen: the encoder refused %s\n", f.name);
+                return false;
+            }
+            if (!Decode(candidate, pcm) || pcm.size() != s.Frames() * s.channels) continue;
+            const double error = s.loop ? JoinError(s, pcm) : 0.0;
+            if (error < bestError) {
+                bestError = error;
+                data.swap(candidate);
+                bestPeak = 0;
+                for (int16_t v : pcm) bestPeak = std::max(bestPeak, std::abs((int)v));
+            }
+        }
+        if (bestError >= 1e30) {
+            std::fprintf(stderr, "soundgen: %s does not decode back to its %zu frames\n", f.name, s.Frames());
             return false;
         }
-        long frames = 0;
-        const double peak = DecodedPeak(data, frames);
-        if (peak < 0 || frames != (long)s.Frames()) {
-            std::fprintf(stderr, "soundgen: %s does not decode back (%ld of %zu frames)\n", f.name, frames, s.Frames());
-            return false;
-        }
+        const double peak = bestPeak / 32768.0;
         if (peak <= limit || attempt == 4) break;
         s.Scale((float)(limit / peak * 0.98));
     }

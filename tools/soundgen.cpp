@@ -725,7 +725,7 @@ void BassLayer(Sound& out, const Song& song, Tables& tables, Timbre t, int octav
             const double b = beat + (double)beats * k / parts;
             const double len = (double)beats / parts * song.BeatSeconds();
             const int m = (k % 2 == 1) ? root + 7 : root;
-            AddTone(out, tables, song.At(b), len * 0.95, m, vel, t, 0.25, 1.2, 0.0, rng);
+            AddTone(out, tables, song.At(b), len * 0.95, m, 0.5 * vel, t, 0.25, 1.2, 0.0, rng);
         }
     });
 }
@@ -1096,13 +1096,13 @@ Song MakeSong(double bpm, int beatsPerBar, int root, const std::vector<int>& mod
     return s;
 }
 
-// A slow arc over the whole loop: the voice thins toward the join and is
+// A slow arc over the whole loop, at `gain`: the voice thins toward the join and is
 // fullest halfway, so a song breathes once a round and its join is calm.
-void Arc(Sound& s, double depth)
+void Arc(Sound& s, double depth, double gain)
 {
     const size_t n = s.Frames();
     for (int c = 0; c < s.channels; ++c)
-        for (size_t i = 0; i < n; ++i) s.ch[c][i] *= (float)(1.0 - depth * 0.5 * (1.0 + std::cos(kTwoPi * (double)i / n)));
+        for (size_t i = 0; i < n; ++i) s.ch[c][i] *= (float)(gain * (1.0 - depth * 0.5 * (1.0 + std::cos(kTwoPi * (double)i / n))));
 }
 
 // Sums a dry bus and its reverb into a finished layer.
@@ -1127,7 +1127,7 @@ Sound Song01()
     PadLayer(pad, song, tables, p, 62, 12, 0.3, 0.5, 1);
     BassLayer(bass, song, tables, kWarm, 3, 0.35, 1, 2);
     ArpLayer(bells, song, BellParts(), 74, 0.12, 2, 0.5, 2.5, 3);
-    Arc(bells, 0.45);
+    Arc(bells, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
     dry.Mix(bass, 1.0f);
@@ -1155,7 +1155,7 @@ Sound Song02()
     BassLayer(bass, song, tables, kFlute, 3, 0.4, 3, 5);
     ArpLayer(mallets, song, MalletParts(), 69, 0.2, 2, 0.22, 1.2, 6, 0);
     WashLayer(wash, 0.05, 300.0, 1500.0, 4, 7);
-    Arc(mallets, 0.45);
+    Arc(mallets, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
     dry.Mix(bass, 1.0f);
@@ -1189,7 +1189,7 @@ Sound Song03()
     MelodyLayer(song, [&](long at, double len, int m, double vel, Rng& rng) {
         AddTone(flute, tables, at, len * 0.92, m, 0.16 * vel, kFlute, 0.18, 0.9, rng.Signed() * 0.3, rng, 8.0, 0.08);
     }, 70, 86, 0.62, 10);
-    Arc(flute, 0.45);
+    Arc(flute, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(choir, 1.0f);
     dry.Mix(bass, 1.0f);
@@ -1251,7 +1251,7 @@ Sound Song04()
     PadLayer(pad, song, tables, p, 57, 12, 0.28, 1.0, 11);
     DroneLayer(drone, tables, 42, 0.12, kWarm, 3, 12);
     ArpLayer(bells, song, GlassParts(), 78, 0.1, 1, 0.78, 3.5, 13, 1);
-    Arc(bells, 0.45);
+    Arc(bells, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
     dry.Mix(drone, 1.0f);
@@ -1281,7 +1281,7 @@ Sound Song05()
     Pulse(pad, song.SamplesPerBeat() / 2, 0.35);
     BassLayer(bass, song, tables, kFlute, 3, 0.35, 2, 15);
     ArpLayer(mallets, song, MalletParts(), 76, 0.14, 2, 0.55, 1.0, 16, 1);
-    Arc(mallets, 0.45);
+    Arc(mallets, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
     dry.Mix(bass, 1.0f);
@@ -1324,7 +1324,7 @@ Sound Song06()
     p.brightPeak = 0.3;
     PadLayer(pad, song, tables, p, 55, 12, 0.12, 0.3, 18);
     BassLayer(bass, song, tables, kWarm, 3, 0.3, 3, 19);
-    Arc(keys, 0.45);
+    Arc(keys, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(keys, 1.0f);
     dry.Mix(pad, 1.0f);
@@ -1360,7 +1360,7 @@ Sound Song07()
     MelodyLayer(song, [&](long at, double, int m, double vel, Rng& rng) {
         AddPartials(bells, at, m, 0.13 * vel, BellParts(), 0.006, rng.Signed() * 0.5, 3.5, rng);
     }, 58, 72, 0.3, 24);
-    Arc(bells, 0.45);
+    Arc(bells, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(drone, 1.0f);
     dry.Mix(glass, 1.0f);
@@ -1394,7 +1394,7 @@ Sound Song08()
     }, 76, 90, 0.8, 26);
     ArpLayer(arp, song, MusicBoxParts(), 69, 0.05, 2, 0.3, 1.2, 27, 0);
     BassLayer(bass, song, tables, kWarm, 3, 0.28, 2, 28);
-    Arc(box, 0.45);
+    Arc(box, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
     dry.Mix(box, 1.0f);
@@ -1434,7 +1434,7 @@ Sound Song09()
         AddPartials(celesta, at, m, 0.12 * vel, BellParts(), 0.004, rng.Signed() * 0.4, 2.5, rng);
     }, 75, 89, 0.55, 31);
     BassLayer(bass, song, tables, kFlute, 3, 0.3, 1, 32);
-    Arc(celesta, 0.45);
+    Arc(celesta, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(strings, 1.0f);
     dry.Mix(choir, 1.0f);

@@ -58,8 +58,9 @@ void GotoMainMenu()
     TheBlobiverse.nextIntroZone = 0;
     BuildZoneMap(GetMainMenu());
     if (GetPlayerStats().anyNewUnlock && g_SoundSystem.IsInitialized())
-        // The Start effect, lower and softer.
-        g_SoundSystem.PlaySound(0, g_SoundSystem.effectsGain * 0.55f, g_SoundSystem.pitchFactor * 0.72f);
+        // The Start effect, lower and softer (PlaySound applies the effects
+        // gain and the pitch factor).
+        g_SoundSystem.PlaySound(0, 0.55f, 0.72f);
     BeginLevel(1);
     if (IBlobRenderer* renderer = GetBlobRenderer())
     {

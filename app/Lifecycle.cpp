@@ -24,6 +24,7 @@
 #include "render/IBlobRenderer.h"
 #include "render/Texture.h"
 #include "sound/SoundSystem.h"
+#include "sound/VolumeCallbacks.h"
 #include "ui/AchievementNotices.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuPages.h"
@@ -156,6 +157,7 @@ void PreinitializeGame()
 
     CKeyBindings::Init();
     RegisterGameCommands();
+    RegisterSoundVolumeCallbacks();
     MenuLevelSeedHook = MillisecondsSinceGameStateCreation;
 
     CCommandController* controller = GetCommandController().Get();
@@ -297,9 +299,15 @@ void InitializeSoundSystem()
 {
     CLog::Printf(L"Initializing SoundSystem...");
     g_SoundSystem.ResetStartupState(GetGameWindowHandle());
-    g_SoundSystem.InitOpenAL();
-    g_SoundSystem.LoadPreSplashSounds();
-    g_SoundSystem.MarkInitialized();
+    if (!g_SoundSystem.InitOpenAL())
+    {
+        // Said once; nothing asks for the device again, and the HUD stops
+        // announcing sounds that will not come.
+        CLog::Printf(L"No audio device could be opened: the game plays without sound");
+        GetGameState()->soundEnabled = 0;
+        return;
+    }
+    g_SoundSystem.LoadPreSplashSounds();   // marks the sound system initialised
     g_SoundSystem.LoadPostSplashSounds();
 }
 

@@ -48,7 +48,7 @@ foreach(dir IN LISTS test_dirs)
     # Only the tests that launch the game need it built; the others need the
     # installation folder's data.
     add_dependencies(${target} game_folder)
-    if(folder STREQUAL "app")
+    if(folder STREQUAL "app" OR name MATCHES "^blackbox_")
       add_dependencies(${target} vexal)
     endif()
     add_test(NAME ${folder}.${name} COMMAND ${target} --gtest_brief=1

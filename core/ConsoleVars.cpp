@@ -12,8 +12,6 @@
 VEXAL_WEAK_FACTORY(CreateRenderLODChanged)
 VEXAL_WEAK_FACTORY(CreateNoiseOctaveCallback)
 VEXAL_WEAK_FACTORY(CreateNoiseFrequencyCallback)
-VEXAL_WEAK_FACTORY(CreateMusicVolumeChanged)
-VEXAL_WEAK_FACTORY(CreateEffectsVolumeChanged)
 VEXAL_WEAK_FACTORY(CreateDrawHUDChanged)
 VEXAL_WEAK_FACTORY(CreateDrawOrbitChanged)
 VEXAL_WEAK_FACTORY(CreateVSyncChanged)
@@ -64,8 +62,8 @@ CConsoleVar cv_menuExpandingRollovers(L"menuExpandingRollovers", 0, L"0", nullpt
 CConsoleVar cv_menuRolloversOnTop(L"menuRolloversOnTop", 0, L"0", nullptr, true, 0.0f, true, 1.0f, nullptr);
 CConsoleVar cv_splatAlpha(L"splatAlpha", 0, L"0.7", nullptr, true, 0.0f, true, 1.0f, nullptr);
 CConsoleVar cv_splatRad(L"splatRad", 0, L"300", nullptr, true, 0.0f, false, 0.0f, nullptr);
-CConsoleVar cv_ss_MusicGain(L"ss_MusicGain", CVAR_ARCHIVE, L"1.0", nullptr, true, 0.0f, true, 1.0f, CreateMusicVolumeChanged());
-CConsoleVar cv_ss_EffectsGain(L"ss_EffectsGain", CVAR_ARCHIVE, L"1.0", nullptr, true, 0.0f, true, 1.0f, CreateEffectsVolumeChanged());
+CConsoleVar cv_ss_MusicGain(L"ss_MusicGain", CVAR_ARCHIVE, L"1.0", nullptr, true, 0.0f, true, 1.0f, nullptr);
+CConsoleVar cv_ss_EffectsGain(L"ss_EffectsGain", CVAR_ARCHIVE, L"1.0", nullptr, true, 0.0f, true, 1.0f, nullptr);
 CConsoleVar cv_drawHUD(L"drawHUD", CVAR_ARCHIVE, L"1", nullptr, true, 0.0f, true, 1.0f, CreateDrawHUDChanged());
 CConsoleVar cv_drawOrbit(L"drawOrbit", CVAR_ARCHIVE, L"0", nullptr, true, 0.0f, true, 1.0f, CreateDrawOrbitChanged());
 CConsoleVar cv_vsync(L"vsync", CVAR_ARCHIVE, L"0", nullptr, true, 0.0f, true, 1.0f, CreateVSyncChanged());

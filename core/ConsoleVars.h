@@ -81,8 +81,6 @@ extern CConsoleVar cv_consoleNotifyDraw;
 CConsoleVarCallback* CreateRenderLODChanged();  // cv_renderLOD
 CConsoleVarCallback* CreateNoiseOctaveCallback();  // cv_menuNoiseOctave
 CConsoleVarCallback* CreateNoiseFrequencyCallback();  // cv_menuNoiseFreq
-CConsoleVarCallback* CreateMusicVolumeChanged();  // cv_ss_MusicGain
-CConsoleVarCallback* CreateEffectsVolumeChanged();  // cv_ss_EffectsGain
 CConsoleVarCallback* CreateDrawHUDChanged();  // cv_drawHUD
 CConsoleVarCallback* CreateDrawOrbitChanged();  // cv_drawOrbit
 CConsoleVarCallback* CreateVSyncChanged();  // cv_vsync

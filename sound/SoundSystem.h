@@ -1,36 +1,72 @@
-// The game's sound system: effects by sound type, the twelve songs with their
-// fades, and the three looping consume tracks.
-//
-// This is the interface game control calls. Until the OpenAL playback is
-// built it does nothing audible: it only remembers the song that was chosen,
-// and it reports itself uninitialised, which every caller already handles as
-// "nosound".
+// The game's one sound object: effects by sound type on the source pool, the
+// twelve songs with their two-stage cross-fade (pitch following the time
+// warp), and the three looping consume tracks that game control steers every
+// frame. It is usable between InitializeSoundSystem and Shutdown; before
+// that (and with "nosound", or when no audio device opened) every operation
+// does nothing, except that SelectSong remembers the song and the two gain
+// setters store their volumes. Song index 0 is silence and means "no song"
+// wherever an index is kept.
 #pragma once
 
 #include <cstdint>
+
+#include "core/CString.h"
+
+class CMusic;
+class CSoundOpenAL;
+class CTrackOpenAL;
+struct CWaves;
+
+// One song's data: its title and its layer files below "sounds/".
+struct SongLayerInfo {
+    const wchar_t* file;
+    float volume;
+};
+struct SongInfo {
+    const wchar_t* title;
+    float fadeSpeed;
+    int layerCount;
+    SongLayerInfo layers[6];
+};
+constexpr int kSongCount = 12;
+// Index 0..11; null for any other index.
+const SongInfo* GetSongInfo(int index);
+
+// The effect files by slot ("" for none) and the four absorb variants.
+extern const wchar_t* const kEffectFiles[7];
+extern const wchar_t* const kAbsorbFiles[4];
 
 class SoundSystem
 {
 public:
     SoundSystem();
+    virtual ~SoundSystem();
 
     // Start-up pieces run by InitializeSoundSystem at the end of the countdown.
     void ResetStartupState(void* windowHandle);   // pitch 1, fade state 0, delays 0, no post-splash sounds
+    // Opens the device, the pool and the filter; false (all released again)
+    // when no library or device could be had.
     bool InitOpenAL();
-    void LoadPreSplashSounds();
-    void LoadPostSplashSounds();
-    void MarkInitialized();
-    bool IsInitialized() const { return initialised != 0; }
-    void Shutdown();
+    void LoadPreSplashSounds();   // creates the songs and starts the current one silently
+    void LoadPostSplashSounds();  // effects and consume tracks
+    // Reset, OpenAL and the songs only.
+    virtual bool Init(void* windowHandle);
+    virtual void Shutdown();
+    virtual bool IsInitialized() const { return initialised != 0; }
+
+    static void LoadEffect(CSoundOpenAL& effect, const wchar_t* fileName);
+    static void LoadTrack(CTrackOpenAL& track);
 
     // Sound types 0..8 (Start, WallBounce, PlayerDeath, SpecialAbsorb, -, goal
-    // entered, goal completed, -, Absorption), played once on the source pool
-    // with this gain and pitch as they stand.
+    // entered, goal completed, -, Absorption). The gain is scaled by the
+    // effects gain and the pitch by the pitch factor here, once.
     void PlaySound(int type, float gain, float pitch);
 
     void SelectSong(int index, float delay);
     void UpdateMusic(float timeStep, float timeWarp);
     void PauseMusic(bool paused);
+    void PlaySong(int index);
+    void StopSong(int index);
     bool IsSongPending() const;
     const wchar_t* GetSongTitle() const;
 
@@ -41,6 +77,15 @@ public:
     // Pauses or resumes the ConsumePart and ConsumedPart loops.
     void SetConsumeLoopsPaused(bool paused);
 
+    // The two volumes, 0..1, stored at any time so that the saved values
+    // apply from the first sound.
+    void SetEffectsGain(float gain) { effectsGain = gain; }
+    void SetMusicGain(float gain) { musicGain = gain; }
+
+    // The song of this index, or null for 0 (silence) and, with a log line
+    // naming the operation, for an index out of range.
+    CMusic* GetSong(int index, const wchar_t* complaint = nullptr) const;
+
     float pitchFactor;
     int32_t currentSong;
     int32_t previousSong;
@@ -50,8 +95,19 @@ public:
     uint8_t initialised;
     uint8_t postSplashSoundsLoaded;
     void* windowHandle;
+    CSoundOpenAL* effectSlots[7];
+    CSoundOpenAL* absorbVariants[4];
+    CMusic* songs[kSongCount];
+    CTrackOpenAL* consumePart;
+    CTrackOpenAL* consumedPart;
+    CTrackOpenAL* consumeShort;
     float effectsGain;
     float musicGain;
+    CWaves* waves;
+
+private:
+    void DriveLoop(CTrackOpenAL* track, float gain, float pitch, float rate, bool immediate);
+    mutable CString noMusicTitle;
 };
 
 extern SoundSystem g_SoundSystem;

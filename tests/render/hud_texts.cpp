@@ -210,7 +210,8 @@ TEST_F(HudTest, HopelessPromptFadesInOverASecond)
 TEST_F(HudTest, SongCaptionShowsSixteenSecondsThenFades)
 {
     sound.initialised = 1;
-    const std::wstring caption = Loc(L"HUD_Soundtrack") + L": ";
+    sound.currentSong = 1;
+    const std::wstring caption = Loc(L"HUD_Soundtrack") + L": " + sound.GetSongTitle();
     struct Case {
         float since;
         bool hudOn;

@@ -1,0 +1,210 @@
+// The sound system's budgets, on openal-soft's null output with the
+// installed sounds:
+// - BM_SoundFrame: one tick's sound work (music update, the consume loops,
+//   the song layers), goal under 0.05 ms. Arg 1: the default song; arg 11:
+//   the layered song 11 over a full world of 3000 motes.
+// - BM_GameStartUpWithSound: the real game (window, no splash) from its
+//   entry to the start of the tick after the first frame drawn with sound
+//   on, goal under 0.5 s; "sound_ms" is the sound start-up's share and
+//   "first_frame_ms" the time to the very first frame (drawn before the
+//   sound starts, at the end of the second tick). Arg 0
+//   is the same start with "nosound", for comparison. Needs an X display
+//   (DISPLAY); skipped without one.
+// - BM_PeakMemoryAllSongs: a process that starts the sound system and
+//   decodes every song; "peak_MB" is its peak resident size, goal under
+//   300 MB.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/GameAudio.h"
+#include "app/GameWindow.h"
+#include "app/Lifecycle.h"
+#include "sound/Music.h"
+#include "sound/SoundSystem.h"
+#include "world/Blobiverse.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const int kNullOutput = setenv("ALSOFT_DRIVERS", "null", 0);
+
+bool StartSound()
+{
+    if (chdir(VEXAL_GAME_DIR) != 0)
+        return false;
+    SoundSystem& s = g_SoundSystem;
+    s.ResetStartupState(nullptr);
+    if (!s.InitOpenAL())
+        return false;
+    s.LoadPreSplashSounds();
+    s.LoadPostSplashSounds();
+    return true;
+}
+
+void BM_SoundFrame(benchmark::State& state)
+{
+    (void)kNullOutput;
+    SoundSystem& s = g_SoundSystem;
+    s.currentSong = int(state.range(0));
+    if (!StartSound()) {
+        state.SkipWithError("no OpenAL output");
+        return;
+    }
+    CBlobiverse& w = TheBlobiverse;
+    w.moteCount = state.range(0) == 11 ? CBlobiverse::MaxMotes : 1;
+    for (int i = 0; i < w.moteCount; ++i) {
+        w.motes[i].radius = 5.0f;
+        w.motes[i].position[0] = float(i % 60) * 30.0f;
+        w.motes[i].position[1] = float(i / 60) * 30.0f;
+        w.motes[i].computerControlled = (i % 10 == 3) ? 1 : 0;
+    }
+    w.motes[0].growthThisStep = 0.001f;
+    w.playerConsumedLevel = 0.00001f;
+    // Past the start: the song plays and the loops run.
+    for (int i = 0; i < 10; ++i)
+        UpdateGameAudio(0.0125f);
+    for (auto _ : state)
+        UpdateGameAudio(0.0125f);
+    s.Shutdown();
+    w.moteCount = 0;
+}
+BENCHMARK(BM_SoundFrame)->Arg(1)->Arg(11)->Unit(benchmark::kMicrosecond);
+
+// Times the start-up of the real game in a child process.
+struct StartUpWatch : TickHooks {
+    Clock::time_point start;
+    int ticks = 0;
+    int pipe = -1;
+    double soundMs = 0.0;
+    void EndCountdown() override
+    {
+        auto t = Clock::now();
+        TickHooks::EndCountdown();
+        soundMs = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    }
+    double firstFrame = 0.0;
+    void RunCommands() override
+    {
+        // Each tick begins right after a frame is drawn: the first frame, and
+        // in the third tick the first frame drawn with sound on.
+        ++ticks;
+        if (ticks == 1)
+            firstFrame = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (ticks == 3) {
+            double total = std::chrono::duration<double>(Clock::now() - start).count();
+            double report[3] = {total, soundMs, firstFrame};
+            if (write(pipe, report, sizeof report) != sizeof report)
+                _exit(2);
+            _exit(0);
+        }
+        TickHooks::RunCommands();
+    }
+};
+
+void BM_GameStartUpWithSound(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs an X display");
+        return;
+    }
+    double soundMs = 0.0, firstFrameMs = 0.0;
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        char home[] = "/tmp/vexal-bench-XXXXXX";
+        if (!mkdtemp(home)) {
+            state.SkipWithError("mkdtemp");
+            return;
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            setenv("HOME", home, 1);
+            setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
+            setenv("VEXAL_NO_DIALOGS", "1", 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            if (chdir(VEXAL_GAME_DIR) != 0)
+                _exit(3);
+            StartUpWatch* watch = new StartUpWatch;
+            watch->pipe = fds[1];
+            watch->start = Clock::now();
+            SetTickHooks(watch);
+            char arg0[] = "vexal", arg1[] = "window", arg2[] = "nosplash", arg3[] = "nosound";
+            char* argv[] = {arg0, arg1, arg2, arg3, nullptr};
+            GameMain(state.range(0) ? 3 : 4, argv);
+            _exit(4);
+        }
+        close(fds[1]);
+        double report[3] = {0.0, 0.0, 0.0};
+        bool ok = read(fds[0], report, sizeof report) == sizeof report;
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::system((std::string("rm -rf ") + home).c_str());
+        if (!ok) {
+            state.SkipWithError("the game did not reach its third tick");
+            return;
+        }
+        state.SetIterationTime(report[0]);
+        soundMs += report[1];
+        firstFrameMs += report[2];
+    }
+    state.counters["sound_ms"] = soundMs / double(state.iterations());
+    state.counters["first_frame_ms"] = firstFrameMs / double(state.iterations());
+}
+BENCHMARK(BM_GameStartUpWithSound)->Arg(1)->Arg(0)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PeakMemoryAllSongs(benchmark::State& state)
+{
+    double peakMB = 0.0;
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            g_SoundSystem.currentSong = 1;
+            if (!StartSound())
+                _exit(3);
+            for (int i = 1; i < kSongCount; ++i)
+                g_SoundSystem.PlaySong(i);
+            bool all = true;
+            for (int i = 1; i < kSongCount; ++i)
+                for (CTrackOpenAL* layer : g_SoundSystem.songs[i]->layers)
+                    all = all && layer->loaded;
+            struct rusage usage;
+            getrusage(RUSAGE_SELF, &usage);
+            double mb = all ? double(usage.ru_maxrss) / 1024.0 : -1.0;
+            if (write(fds[1], &mb, sizeof mb) != sizeof mb)
+                _exit(2);
+            _exit(0);
+        }
+        close(fds[1]);
+        double mb = -1.0;
+        bool ok = read(fds[0], &mb, sizeof mb) == sizeof mb;
+        close(fds[0]);
+        waitpid(pid, nullptr, 0);
+        if (!ok || mb < 0.0) {
+            state.SkipWithError("not every song decoded");
+            return;
+        }
+        peakMB = mb;
+    }
+    state.counters["peak_MB"] = peakMB;
+}
+BENCHMARK(BM_PeakMemoryAllSongs)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

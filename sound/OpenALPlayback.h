@@ -1,0 +1,80 @@
+// The layer below the sound system: Ogg Vorbis files decoded whole into
+// 16-bit samples, samples turned into OpenAL buffers, one-shot effects on
+// the pool of effect sources, and looping tracks that own a buffer and a
+// source and glide toward gain and pitch targets every frame. Every call goes
+// through the process-wide entry-point table; opening the device is not done
+// here (OpenALDevice).
+#pragma once
+
+#include <AL/al.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/CString.h"
+
+class CSoundBuffer {
+public:
+    virtual ~CSoundBuffer() = default;
+    int32_t channels = 0;   // 1 mono; anything else is played as stereo
+    int32_t sampleRate = 0;
+    std::vector<uint8_t> samples;  // interleaved 16-bit signed little-endian
+};
+
+class CSoundOpenAL {
+public:
+    virtual ~CSoundOpenAL();
+    ALuint buffer = 0;
+};
+
+// Decodes "path" (user folder first, then installation folder) whole; a
+// missing or broken file leaves the buffer empty.
+void LoadOggFile(CSoundBuffer& buffer, const wchar_t* path);
+// 0 on success, 1 when there is nothing to upload (no buffer is made).
+int UploadSoundBuffer(const CSoundBuffer& buffer, ALuint& name);
+
+enum PlayBufferStatus { kPlayedNothing = 0, kPlayed = 1, kNoBuffer = 555, kPoolFull = 666 };
+// Plays the buffer once on the first free pool source; gain above 1 plays at
+// 1, the pitch is kept within what OpenAL takes.
+int PlayBuffer(ALuint buffer, float gain, float pitch);
+int PlayEffectBuffer(const CSoundOpenAL* effect, float gain, float pitch);
+// Effect pitches are kept in this range: OpenAL refuses negative pitches,
+// and a source at pitch 0 would never finish and so never free its slot.
+constexpr float kMinEffectPitch = 0.01f;
+constexpr float kMaxEffectPitch = 10.0f;
+
+// The outcome of the last checked OpenAL call: 0 or 1.
+extern int g_SoundLastError;
+
+class CTrackOpenAL {
+public:
+    CTrackOpenAL(const wchar_t* fileName, float volume);
+    virtual ~CTrackOpenAL();
+
+    int Attach(CSoundBuffer* data);   // error flag
+    void Play(float gain);
+    void Stop();
+    void SetPaused(bool paused);
+    void ApplyGain(float factor);
+    void UpdateGainTarget(bool immediate, float target, float rate, float scale);
+    void SetPitch(float target, float rate, bool immediate, float scale);
+    // Replaces the decoded samples that wait for the first play.
+    void SetPendingData(CSoundBuffer* data);
+
+    uint8_t loaded = 0;
+    uint8_t playing = 0;
+    uint8_t paused = 0;
+    CString fileName;
+    ALuint buffer = 0;
+    ALuint source = 0;
+    float gain = 1.0f;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    CSoundBuffer* pendingData = nullptr;  // owned
+    // Set once a start failed for want of data, so it is reported once.
+    uint8_t reportedNotLoaded = 0;
+
+private:
+    CTrackOpenAL(const CTrackOpenAL&) = delete;
+    CTrackOpenAL& operator=(const CTrackOpenAL&) = delete;
+};

@@ -1138,7 +1138,7 @@ Sound Song01()
     return out;
 }
 
-// "Tidepool": A dorian, 72 bpm; glassy pad, a marimba ostinato, soft sub.
+// "Slow Orbit": A dorian, 72 bpm; glassy pad, a marimba ostinato, soft sub.
 Sound Song02()
 {
     Song song = MakeSong(72, 4, 57, kDorian,
@@ -1167,7 +1167,7 @@ Sound Song02()
     return out;
 }
 
-// "Spore Choir": E flat major, 54 bpm in three; a choir and a breathy flute.
+// "Still Water": E flat major, 54 bpm in three; a choir and a breathy flute.
 Sound Song03()
 {
     Song song = MakeSong(54, 3, 63, kMajor,
@@ -1235,7 +1235,7 @@ void DroneLayer(Sound& s, Tables& tables, double midi, double vel, Timbre t, int
         }
 }
 
-// "Cold Nebula": F sharp minor, 48 bpm; a dark slow pad over a drone, far bells.
+// "Low Tide": F sharp minor, 48 bpm; a dark slow pad over a drone, far bells.
 Sound Song04()
 {
     Song song = MakeSong(48, 4, 54, kAeolian, {{0, 3, 1}, {5, 3, 0}, {3, 3, 1}, {6, 3, 2}, {0, 3, 4}, {4, 3, 3}}, 104);
@@ -1262,11 +1262,11 @@ Sound Song04()
     return out;
 }
 
-// "Membrane": C lydian, 66 bpm; a gently pulsing organ pad and mallets.
+// "Glass Drift": C lydian, 66 bpm; a gently pulsing organ pad and mallets.
 Sound Song05()
 {
     Song song = MakeSong(66, 4, 60, kLydian,
-                         {{0, 2, 1}, {1, 2, 0}, {4, 2, 1}, {0, 2, 2}, {5, 2, 0}, {1, 2, 1}, {3, 2, 0}, {4, 2, 3},
+                         {{0, 2, 1}, {1, 2, 0}, {4, 2, 1}, {0, 2, 2}, {5, 2, 0}, {1, 2, 1}, {5, 2, 4}, {4, 2, 3},
                           {2, 2, 0}, {1, 2, 2}},
                          105);
     Tables tables;
@@ -1292,7 +1292,7 @@ Sound Song05()
     return out;
 }
 
-// "Slow Orbit": G mixolydian, 80 bpm; soft electric piano over a low pad,
+// "Quiet Field": G mixolydian, 80 bpm; soft electric piano over a low pad,
 // brushed time.
 Sound Song06()
 {
@@ -1336,7 +1336,7 @@ Sound Song06()
     return out;
 }
 
-// "Deep Current": B flat dorian, 58 bpm; a deep drone, glass clusters high
+// "Long Shadows": B flat dorian, 58 bpm; a deep drone, glass clusters high
 // above, surf, and a low bell now and then.
 Sound Song07()
 {
@@ -1372,7 +1372,7 @@ Sound Song07()
     return out;
 }
 
-// "Lanterns": E major, 76 bpm; a music-box tune over strings.
+// "Pale Horizon": E major, 76 bpm; a music-box tune over strings.
 Sound Song08()
 {
     Song song = MakeSong(76, 4, 64, kMajor,
@@ -1406,7 +1406,7 @@ Sound Song08()
     return out;
 }
 
-// "Quiet Bloom": A flat major, 64 bpm; swelling strings, a celesta, a hush of
+// "Night Bloom": A flat major, 64 bpm; swelling strings, a celesta, a hush of
 // choir.
 Sound Song09()
 {
@@ -1825,22 +1825,22 @@ const std::vector<SoundFile>& Catalogue()
         {"ConsumedPart.ogg", "Being consumed", MakeConsumedPart, 0},
         {"ConsumeShort.ogg", "Goal circle", MakeConsumeShort, 0},
         {"Song01.ogg", "First Light", Song01, 0},
-        {"Song02.ogg", "Tidepool", Song02, 0},
-        {"Song03.ogg", "Spore Choir", Song03, 0},
-        {"Song04.ogg", "Cold Nebula", Song04, 0},
-        {"Song05.ogg", "Membrane", Song05, 0},
-        {"Song06.ogg", "Slow Orbit", Song06, 0},
-        {"Song07.ogg", "Deep Current", Song07, 0},
-        {"Song08.ogg", "Lanterns", Song08, 0},
-        {"Song09.ogg", "Quiet Bloom", Song09, 0},
-        {"Song10_Beat.ogg", "Living Zone (beat)", Song10Beat, 0},
-        {"Song10_Base.ogg", "Living Zone (base)", Song10Base, 0},
-        {"Song10_Tones.ogg", "Living Zone (tones)", Song10Tones, 0},
-        {"Song10_ZonePulse.ogg", "Living Zone (zone pulse)", Song10ZonePulse, 0},
-        {"Song10_WaveWash.ogg", "Living Zone (wave wash)", Song10WaveWash, 0},
-        {"Song10_Static.ogg", "Living Zone (static)", Song10Static, 0},
-        {"Song11_Drift.ogg", "Attractor Dream (drift)", Song11Drift, 0},
-        {"Song11_Glow.ogg", "Attractor Dream (glow)", Song11Glow, 0},
+        {"Song02.ogg", "Slow Orbit", Song02, 0},
+        {"Song03.ogg", "Still Water", Song03, 0},
+        {"Song04.ogg", "Low Tide", Song04, 0},
+        {"Song05.ogg", "Glass Drift", Song05, 0},
+        {"Song06.ogg", "Quiet Field", Song06, 0},
+        {"Song07.ogg", "Long Shadows", Song07, 0},
+        {"Song08.ogg", "Pale Horizon", Song08, 0},
+        {"Song09.ogg", "Night Bloom", Song09, 0},
+        {"Song10_Beat.ogg", "Living Currents (beat)", Song10Beat, 0},
+        {"Song10_Base.ogg", "Living Currents (base)", Song10Base, 0},
+        {"Song10_Tones.ogg", "Living Currents (tones)", Song10Tones, 0},
+        {"Song10_ZonePulse.ogg", "Living Currents (zone pulse)", Song10ZonePulse, 0},
+        {"Song10_WaveWash.ogg", "Living Currents (wave wash)", Song10WaveWash, 0},
+        {"Song10_Static.ogg", "Living Currents (static)", Song10Static, 0},
+        {"Song11_Drift.ogg", "Gravity Well (drift)", Song11Drift, 0},
+        {"Song11_Glow.ogg", "Gravity Well (glow)", Song11Glow, 0},
     };
     return files;
 }

@@ -934,7 +934,6 @@ Sound MakeMoteAbsorb(int variant)
 Sound MakeAttractorAbsorb()
 {
     Sound s = NewEffect(3.0);
-    Tables tables;
     Rng rng(13);
     Sound dry = Like(s);
     const std::vector<Partial> whoom = {{1.0, 1.0, 0.6}, {2.0, 0.25, 0.4}};
@@ -1257,7 +1256,7 @@ Sound Song04()
     dry.Mix(drone, 1.0f);
     AddEcho(dry, bells, song.BeatSeconds() * 1.5, 0.5, 5, 0.5f, 2500.0);
     dry.Mix(bells, 1.0f);
-    Sound out = Room(dry, 0.95, 0.3, 1.2f);
+    Sound out = Room(dry, 0.95, 0.3, 0.75f);
     Finish(out, -22.0, 5500.0);
     return out;
 }

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -1959,6 +1960,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[first];
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     std::vector<const SoundFile*> todo;
     for (int i = first + 1; i < argc; ++i) {
         const SoundFile* found = nullptr;

@@ -917,7 +917,7 @@ Sound MakeMoteAbsorb(int variant)
     Sound dry = Like(s);
     static const double kNote[4] = {69, 72, 74, 76};      // A4 C5 D5 E5
     static const double kAfter[4] = {0, 7, 12, 5};        // interval of the echo gulp
-    const std::vector<Partial> gulp = {{1.0, 1.0, 0.075}, {2.0, 0.18, 0.04}, {3.0, 0.05, 0.025}};
+    const std::vector<Partial> gulp = {{1.0, 1.0, 0.095}, {2.0, 0.18, 0.045}, {3.0, 0.05, 0.025}};
     AddPartials(dry, kLeadIn, kNote[variant - 1], 0.9, gulp, 0.003, 0.0, 0.3, rng, -7.0, 0.06);
     if (kAfter[variant - 1] != 0)
         AddPartials(dry, std::lround(0.055 * s.rate), kNote[variant - 1] + kAfter[variant - 1], 0.35, gulp, 0.003, 0.0,
@@ -1814,7 +1814,7 @@ const std::vector<SoundFile>& Catalogue()
 {
     static const std::vector<SoundFile> files = {
         {"Start.ogg", "Start", MakeStart, -3.0},
-        {"WallBounce.ogg", "Wall bounce", MakeWallBounce, -3.0},
+        {"WallBounce.ogg", "Wall bounce", MakeWallBounce, -6.0},
         {"LifeormTerminated.ogg", "Lifeform terminated", MakeLifeormTerminated, -1.5},
         {"AttractorAbsorb.ogg", "Attractor absorbed", MakeAttractorAbsorb, -3.0},
         {"MoteAbsorb1.ogg", "Mote absorbed 1", [] { return MakeMoteAbsorb(1); }, -1.5},

@@ -1571,7 +1571,7 @@ Sound Song10Static()
     const int ticks = (int)(n / s.rate * 18);
     for (int k = 0; k < ticks; ++k) {
         const double a = std::pow(rng.Uniform(), 3.0);
-        AddNoiseHit(s, (long)(rng.Uniform() * n), 0.6 * a, 1500.0 + 1500.0 * rng.Uniform(), 0.8, 0.0005, 0.002, rng.Signed() * 0.7, rng);
+        AddNoiseHit(s, (long)(rng.Uniform() * n), 0.12 * a, 1500.0 + 1500.0 * rng.Uniform(), 0.8, 0.0005, 0.002, rng.Signed() * 0.7, rng);
     }
     // Hiss that flutters, round the loop.
     const int flutters = song.Bars();

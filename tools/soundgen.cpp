@@ -1187,7 +1187,7 @@ Sound Song03()
     PadLayer(choir, song, tables, p, 63, 12, 0.3, 0.3, 8);
     BassLayer(bass, song, tables, kChoirO, 3, 0.22, 1, 9);
     MelodyLayer(song, [&](long at, double len, int m, double vel, Rng& rng) {
-        AddTone(flute, tables, at, len * 0.92, m, 0.16 * vel, kFlute, 0.18, 0.9, rng.Signed() * 0.3, rng, 8.0, 0.08);
+        AddTone(flute, tables, at, len * 0.92, m, 0.3 * vel, kFlute, 0.18, 0.9, rng.Signed() * 0.3, rng, 8.0, 0.08);
     }, 70, 86, 0.62, 10);
     Arc(flute, 0.45, 1.6);
     Sound dry = song.NewBuffer();

@@ -678,7 +678,6 @@ struct Song {
     int beatsPerBar = 4;
     Scale scale;
     std::vector<Chord> chords;
-    uint64_t seed = 1;
 
     long SamplesPerBeat() const { return std::lround(rate * 60.0 / bpm); }
     int Bars() const
@@ -1085,14 +1084,13 @@ Sound MakeConsumeShort()
 // Each is a calm piece of its own key, tempo and colour: pads carry slow
 // chord changes, one or two voices move above them, the reverb joins them.
 
-Song MakeSong(double bpm, int beatsPerBar, int root, const std::vector<int>& mode, std::vector<Chord> chords, uint64_t seed)
+Song MakeSong(double bpm, int beatsPerBar, int root, const std::vector<int>& mode, std::vector<Chord> chords)
 {
     Song s;
     s.bpm = bpm;
     s.beatsPerBar = beatsPerBar;
     s.scale = Scale{root, mode};
     s.chords = std::move(chords);
-    s.seed = seed;
     return s;
 }
 
@@ -1118,7 +1116,7 @@ Sound Room(const Sound& dry, double size, double damp, float wet)
 Sound Song01()
 {
     Song song = MakeSong(60, 4, 62, kMajor,
-                         {{0, 2, 1}, {5, 2, 0}, {3, 2, 0}, {4, 2, 3}, {0, 2, 1}, {2, 2, 0}, {3, 2, 1}, {4, 2, 2}}, 101);
+                         {{0, 2, 1}, {5, 2, 0}, {3, 2, 0}, {4, 2, 3}, {0, 2, 1}, {2, 2, 0}, {3, 2, 1}, {4, 2, 2}});
     Tables tables;
     Sound pad = song.NewBuffer(), bells = song.NewBuffer(), bass = song.NewBuffer();
     PadNote p;
@@ -1142,7 +1140,7 @@ Sound Song01()
 Sound Song02()
 {
     Song song = MakeSong(72, 4, 57, kDorian,
-                         {{0, 3, 0}, {3, 3, 1}, {6, 3, 1}, {4, 3, 0}, {0, 3, 4}, {2, 3, 1}, {3, 3, 2}, {4, 3, 3}}, 102);
+                         {{0, 3, 0}, {3, 3, 1}, {6, 3, 1}, {4, 3, 0}, {0, 3, 4}, {2, 3, 1}, {3, 3, 2}, {4, 3, 3}});
     Tables tables;
     Sound pad = song.NewBuffer(), mallets = song.NewBuffer(), bass = song.NewBuffer(), wash = song.NewBuffer();
     PadNote p;
@@ -1172,8 +1170,7 @@ Sound Song03()
 {
     Song song = MakeSong(54, 3, 63, kMajor,
                          {{0, 2, 1}, {3, 2, 0}, {5, 2, 0}, {4, 2, 3}, {0, 2, 2}, {1, 2, 0}, {3, 2, 1}, {4, 2, 0},
-                          {5, 2, 1}, {2, 2, 0}, {3, 2, 2}, {4, 2, 3}},
-                         103);
+                          {5, 2, 1}, {2, 2, 0}, {3, 2, 2}, {4, 2, 3}});
     Tables tables;
     Sound choir = song.NewBuffer(), flute = song.NewBuffer(), bass = song.NewBuffer();
     PadNote p;
@@ -1238,7 +1235,7 @@ void DroneLayer(Sound& s, Tables& tables, double midi, double vel, Timbre t, int
 // "Low Tide": F sharp minor, 48 bpm; a dark slow pad over a drone, far bells.
 Sound Song04()
 {
-    Song song = MakeSong(48, 4, 54, kAeolian, {{0, 3, 1}, {5, 3, 0}, {3, 3, 1}, {6, 3, 2}, {0, 3, 4}, {4, 3, 3}}, 104);
+    Song song = MakeSong(48, 4, 54, kAeolian, {{0, 3, 1}, {5, 3, 0}, {3, 3, 1}, {6, 3, 2}, {0, 3, 4}, {4, 3, 3}});
     Tables tables;
     Sound pad = song.NewBuffer(), drone = song.NewBuffer(), bells = song.NewBuffer();
     PadNote p;
@@ -1267,8 +1264,7 @@ Sound Song05()
 {
     Song song = MakeSong(66, 4, 60, kLydian,
                          {{0, 2, 1}, {1, 2, 0}, {4, 2, 1}, {0, 2, 2}, {5, 2, 0}, {1, 2, 1}, {5, 2, 4}, {4, 2, 3},
-                          {2, 2, 0}, {1, 2, 2}},
-                         105);
+                          {2, 2, 0}, {1, 2, 2}});
     Tables tables;
     Sound pad = song.NewBuffer(), mallets = song.NewBuffer(), bass = song.NewBuffer();
     PadNote p;
@@ -1297,7 +1293,7 @@ Sound Song05()
 Sound Song06()
 {
     Song song = MakeSong(80, 4, 55, kMixolydian,
-                         {{0, 3, 4}, {6, 3, 1}, {3, 3, 0}, {0, 3, 1}, {4, 3, 0}, {6, 3, 2}, {3, 3, 1}, {1, 3, 0}}, 106);
+                         {{0, 3, 4}, {6, 3, 1}, {3, 3, 0}, {0, 3, 1}, {4, 3, 0}, {6, 3, 2}, {3, 3, 1}, {1, 3, 0}});
     Tables tables;
     Sound keys = song.NewBuffer(), pad = song.NewBuffer(), bass = song.NewBuffer(), kit = song.NewBuffer();
     Rng rng(17);
@@ -1340,7 +1336,7 @@ Sound Song06()
 // above, surf, and a low bell now and then.
 Sound Song07()
 {
-    Song song = MakeSong(58, 4, 58, kDorian, {{0, 2, 2}, {3, 2, 1}, {0, 2, 0}, {6, 2, 1}, {4, 2, 3}, {3, 2, 0}, {2, 2, 1}, {0, 2, 4}}, 107);
+    Song song = MakeSong(58, 4, 58, kDorian, {{0, 2, 2}, {3, 2, 1}, {0, 2, 0}, {6, 2, 1}, {4, 2, 3}, {3, 2, 0}, {2, 2, 1}, {0, 2, 4}});
     Tables tables;
     Sound drone = song.NewBuffer(), glass = song.NewBuffer(), wash = song.NewBuffer(), bells = song.NewBuffer(), low = song.NewBuffer();
     DroneLayer(drone, tables, 34, 0.16, kWarm, 4, 20);
@@ -1377,8 +1373,7 @@ Sound Song08()
 {
     Song song = MakeSong(76, 4, 64, kMajor,
                          {{0, 2, 1}, {4, 2, 3}, {5, 2, 0}, {3, 2, 1}, {0, 2, 2}, {2, 2, 0}, {3, 2, 0}, {4, 2, 0},
-                          {5, 2, 1}, {1, 2, 0}, {3, 2, 2}, {4, 2, 3}},
-                         108);
+                          {5, 2, 1}, {1, 2, 0}, {3, 2, 2}, {4, 2, 3}});
     Tables tables;
     Sound pad = song.NewBuffer(), box = song.NewBuffer(), arp = song.NewBuffer(), bass = song.NewBuffer();
     PadNote p;
@@ -1411,8 +1406,7 @@ Sound Song08()
 Sound Song09()
 {
     Song song = MakeSong(64, 4, 56, kMajor,
-                         {{0, 2, 1}, {5, 2, 4}, {1, 2, 0}, {4, 2, 3}, {3, 2, 1}, {0, 2, 2}, {2, 2, 0}, {3, 2, 4}, {4, 2, 2}},
-                         109);
+                         {{0, 2, 1}, {5, 2, 4}, {1, 2, 0}, {4, 2, 3}, {3, 2, 1}, {0, 2, 2}, {2, 2, 0}, {3, 2, 4}, {4, 2, 2}});
     Tables tables;
     Sound strings = song.NewBuffer(), choir = song.NewBuffer(), celesta = song.NewBuffer(), bass = song.NewBuffer();
     PadNote p;
@@ -1453,7 +1447,7 @@ Sound Song09()
 Song Song10Score()
 {
     return MakeSong(84, 4, 59, kAeolian,
-                    {{0, 3, 1}, {5, 3, 0}, {2, 3, 1}, {6, 3, 2}, {0, 3, 4}, {3, 3, 0}, {5, 3, 1}, {4, 3, 3}}, 110);
+                    {{0, 3, 1}, {5, 3, 0}, {2, 3, 1}, {6, 3, 2}, {0, 3, 4}, {3, 3, 0}, {5, 3, 1}, {4, 3, 3}});
 }
 
 Sound Song10Beat()
@@ -1604,7 +1598,7 @@ Sound Song10Static()
 // --- song 11: a drifting piece whose glow rises near attractors ----------------------
 Song Song11Score()
 {
-    return MakeSong(56, 4, 65, kLydian, {{0, 2, 1}, {1, 2, 0}, {4, 2, 3}, {5, 2, 0}, {0, 2, 2}, {2, 2, 0}, {1, 2, 1}, {4, 2, 4}}, 111);
+    return MakeSong(56, 4, 65, kLydian, {{0, 2, 1}, {1, 2, 0}, {4, 2, 3}, {5, 2, 0}, {0, 2, 2}, {2, 2, 0}, {1, 2, 1}, {4, 2, 4}});
 }
 
 Sound Song11Drift()

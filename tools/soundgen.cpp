@@ -1443,7 +1443,8 @@ Sound Song09()
 // --- song 10: six layers that each follow one tracked mote --------------------------
 // B minor, 84 bpm. Each layer is a whole piece on its own (a soft groove; pad
 // and bass; a bell tune; a pulsing chord; surf; radio static) and all of them
-// share the chords and the length, so any mix of them fits.
+// share the chords and the length, so any mix of them fits. Their levels are
+// set so that all six at full gain stay clear of clipping.
 Song Song10Score()
 {
     return MakeSong(84, 4, 59, kAeolian,
@@ -1479,7 +1480,7 @@ Sound Song10Beat()
                         0.3 - 0.3 * k, 0.8, rng, 3.0, 0.03);
     });
     Sound out = Room(kit, 0.35, 0.5, 0.35f);
-    Finish(out, -22.0, 6000.0);
+    Finish(out, -23.5, 6000.0);
     return out;
 }
 
@@ -1498,7 +1499,7 @@ Sound Song10Base()
     dry.Mix(pad, 1.0f);
     dry.Mix(bass, 1.0f);
     Sound out = Room(dry, 0.7, 0.35, 0.7f);
-    Finish(out, -21.0);
+    Finish(out, -22.5);
     return out;
 }
 
@@ -1513,7 +1514,7 @@ Sound Song10Tones()
     dry.Mix(bells, 1.0f);
     AddEcho(dry, bells, song.BeatSeconds() * 0.75, 0.45, 5, 0.45f, 3000.0);
     Sound out = Room(dry, 0.8, 0.3, 0.9f);
-    Finish(out, -24.0);
+    Finish(out, -25.5);
     return out;
 }
 
@@ -1532,7 +1533,7 @@ Sound Song10ZonePulse()
     PadLayer(pad, song, tables, p, 71, 10, 0.25, 0.0, 44);
     Pulse(pad, song.SamplesPerBeat() / 2, 0.85);
     Sound out = Room(pad, 0.5, 0.4, 0.5f);
-    Finish(out, -24.0);
+    Finish(out, -25.5);
     return out;
 }
 
@@ -1551,7 +1552,7 @@ Sound Song10WaveWash()
     PadLayer(air, song, tables, p, 78, 8, 0.05, 0.5, 46);
     Sound out = Room(air, 0.9, 0.3, 1.0f);
     out.Mix(wash, 1.0f);
-    Finish(out, -25.0, 5000.0);
+    Finish(out, -26.5, 5000.0);
     return out;
 }
 
@@ -1591,7 +1592,7 @@ Sound Song10Static()
     LowPass(tones, 3000.0);
     s.Mix(tones, 1.0f);
     Sound out = Room(s, 0.4, 0.5, 0.3f);
-    Finish(out, -30.0, 4500.0);
+    Finish(out, -31.5, 4500.0);
     return out;
 }
 

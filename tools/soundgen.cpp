@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -677,7 +678,6 @@ struct Song {
     int beatsPerBar = 4;
     Scale scale;
     std::vector<Chord> chords;
-    uint64_t seed = 1;
 
     long SamplesPerBeat() const { return std::lround(rate * 60.0 / bpm); }
     int Bars() const
@@ -713,17 +713,19 @@ void PadLayer(Sound& out, const Song& song, Tables& tables, const PadNote& p, in
     });
 }
 
+// The chord roots, held (split 1) or alternating root and fifth; `octave`
+// as in C2 = 36: octave 3 is the octave from C2 up.
 void BassLayer(Sound& out, const Song& song, Tables& tables, Timbre t, int octave, double vel, int split, uint64_t seed)
 {
     Rng rng(seed);
     song.ForChords([&](const Chord& c, int beat, int beats) {
-        const int root = song.scale.root + song.scale.Degree(c.degree) % 12 + 12 * octave;
+        const int root = (song.scale.root + song.scale.Degree(c.degree)) % 12 + 12 * octave;
         const int parts = std::max(1, split);
         for (int k = 0; k < parts; ++k) {
             const double b = beat + (double)beats * k / parts;
             const double len = (double)beats / parts * song.BeatSeconds();
-            const int m = (k % 2 == 1 && parts > 1) ? root + 7 - 12 * (root + 7 > song.scale.root + 12 * octave + 11) : root;
-            AddTone(out, tables, song.At(b), len * 0.95, m, vel, t, 0.25, 1.2, 0.0, rng);
+            const int m = (k % 2 == 1) ? root + 7 : root;
+            AddTone(out, tables, song.At(b), len * 0.95, m, 0.5 * vel, t, 0.25, 1.2, 0.0, rng);
         }
     });
 }
@@ -914,7 +916,7 @@ Sound MakeMoteAbsorb(int variant)
     Sound dry = Like(s);
     static const double kNote[4] = {69, 72, 74, 76};      // A4 C5 D5 E5
     static const double kAfter[4] = {0, 7, 12, 5};        // interval of the echo gulp
-    const std::vector<Partial> gulp = {{1.0, 1.0, 0.075}, {2.0, 0.18, 0.04}, {3.0, 0.05, 0.025}};
+    const std::vector<Partial> gulp = {{1.0, 1.0, 0.095}, {2.0, 0.18, 0.045}, {3.0, 0.05, 0.025}};
     AddPartials(dry, kLeadIn, kNote[variant - 1], 0.9, gulp, 0.003, 0.0, 0.3, rng, -7.0, 0.06);
     if (kAfter[variant - 1] != 0)
         AddPartials(dry, std::lround(0.055 * s.rate), kNote[variant - 1] + kAfter[variant - 1], 0.35, gulp, 0.003, 0.0,
@@ -932,7 +934,6 @@ Sound MakeMoteAbsorb(int variant)
 Sound MakeAttractorAbsorb()
 {
     Sound s = NewEffect(3.0);
-    Tables tables;
     Rng rng(13);
     Sound dry = Like(s);
     const std::vector<Partial> whoom = {{1.0, 1.0, 0.6}, {2.0, 0.25, 0.4}};
@@ -1083,15 +1084,23 @@ Sound MakeConsumeShort()
 // Each is a calm piece of its own key, tempo and colour: pads carry slow
 // chord changes, one or two voices move above them, the reverb joins them.
 
-Song MakeSong(double bpm, int beatsPerBar, int root, const std::vector<int>& mode, std::vector<Chord> chords, uint64_t seed)
+Song MakeSong(double bpm, int beatsPerBar, int root, const std::vector<int>& mode, std::vector<Chord> chords)
 {
     Song s;
     s.bpm = bpm;
     s.beatsPerBar = beatsPerBar;
     s.scale = Scale{root, mode};
     s.chords = std::move(chords);
-    s.seed = seed;
     return s;
+}
+
+// A slow arc over the whole loop, at `gain`: the voice thins toward the join and is
+// fullest halfway, so a song breathes once a round and its join is calm.
+void Arc(Sound& s, double depth, double gain)
+{
+    const size_t n = s.Frames();
+    for (int c = 0; c < s.channels; ++c)
+        for (size_t i = 0; i < n; ++i) s.ch[c][i] *= (float)(gain * (1.0 - depth * 0.5 * (1.0 + std::cos(kTwoPi * (double)i / n))));
 }
 
 // Sums a dry bus and its reverb into a finished layer.
@@ -1107,7 +1116,7 @@ Sound Room(const Sound& dry, double size, double damp, float wet)
 Sound Song01()
 {
     Song song = MakeSong(60, 4, 62, kMajor,
-                         {{0, 2, 1}, {5, 2, 0}, {3, 2, 0}, {4, 2, 3}, {0, 2, 1}, {2, 2, 0}, {3, 2, 1}, {4, 2, 2}}, 101);
+                         {{0, 2, 1}, {5, 2, 0}, {3, 2, 0}, {4, 2, 3}, {0, 2, 1}, {2, 2, 0}, {3, 2, 1}, {4, 2, 2}});
     Tables tables;
     Sound pad = song.NewBuffer(), bells = song.NewBuffer(), bass = song.NewBuffer();
     PadNote p;
@@ -1116,6 +1125,7 @@ Sound Song01()
     PadLayer(pad, song, tables, p, 62, 12, 0.3, 0.5, 1);
     BassLayer(bass, song, tables, kWarm, 3, 0.35, 1, 2);
     ArpLayer(bells, song, BellParts(), 74, 0.12, 2, 0.5, 2.5, 3);
+    Arc(bells, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
     dry.Mix(bass, 1.0f);
@@ -1126,11 +1136,11 @@ Sound Song01()
     return out;
 }
 
-// "Tidepool": A dorian, 72 bpm; glassy pad, a marimba ostinato, soft sub.
+// "Slow Orbit": A dorian, 72 bpm; glassy pad, a marimba ostinato, soft sub.
 Sound Song02()
 {
     Song song = MakeSong(72, 4, 57, kDorian,
-                         {{0, 3, 0}, {3, 3, 1}, {6, 3, 1}, {4, 3, 0}, {0, 3, 4}, {2, 3, 1}, {3, 3, 2}, {4, 3, 3}}, 102);
+                         {{0, 3, 0}, {3, 3, 1}, {6, 3, 1}, {4, 3, 0}, {0, 3, 4}, {2, 3, 1}, {3, 3, 2}, {4, 3, 3}});
     Tables tables;
     Sound pad = song.NewBuffer(), mallets = song.NewBuffer(), bass = song.NewBuffer(), wash = song.NewBuffer();
     PadNote p;
@@ -1143,6 +1153,7 @@ Sound Song02()
     BassLayer(bass, song, tables, kFlute, 3, 0.4, 3, 5);
     ArpLayer(mallets, song, MalletParts(), 69, 0.2, 2, 0.22, 1.2, 6, 0);
     WashLayer(wash, 0.05, 300.0, 1500.0, 4, 7);
+    Arc(mallets, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
     dry.Mix(bass, 1.0f);
@@ -1154,13 +1165,12 @@ Sound Song02()
     return out;
 }
 
-// "Spore Choir": E flat major, 54 bpm in three; a choir and a breathy flute.
+// "Still Water": E flat major, 54 bpm in three; a choir and a breathy flute.
 Sound Song03()
 {
     Song song = MakeSong(54, 3, 63, kMajor,
                          {{0, 2, 1}, {3, 2, 0}, {5, 2, 0}, {4, 2, 3}, {0, 2, 2}, {1, 2, 0}, {3, 2, 1}, {4, 2, 0},
-                          {5, 2, 1}, {2, 2, 0}, {3, 2, 2}, {4, 2, 3}},
-                         103);
+                          {5, 2, 1}, {2, 2, 0}, {3, 2, 2}, {4, 2, 3}});
     Tables tables;
     Sound choir = song.NewBuffer(), flute = song.NewBuffer(), bass = song.NewBuffer();
     PadNote p;
@@ -1174,8 +1184,9 @@ Sound Song03()
     PadLayer(choir, song, tables, p, 63, 12, 0.3, 0.3, 8);
     BassLayer(bass, song, tables, kChoirO, 3, 0.22, 1, 9);
     MelodyLayer(song, [&](long at, double len, int m, double vel, Rng& rng) {
-        AddTone(flute, tables, at, len * 0.92, m, 0.16 * vel, kFlute, 0.18, 0.9, rng.Signed() * 0.3, rng, 8.0, 0.08);
+        AddTone(flute, tables, at, len * 0.92, m, 0.3 * vel, kFlute, 0.18, 0.9, rng.Signed() * 0.3, rng, 8.0, 0.08);
     }, 70, 86, 0.62, 10);
+    Arc(flute, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(choir, 1.0f);
     dry.Mix(bass, 1.0f);
@@ -1192,8 +1203,6 @@ void Pulse(Sound& s, long period, double depth, double phase = 0.0)
     for (int c = 0; c < s.channels; ++c)
         for (size_t i = 0; i < s.Frames(); ++i) {
             const double ph = std::fmod((double)i / period + phase, 1.0);
-            const double g = 1.0 - depth * SmoothStep(ph / 0.9) * (1.0 - SmoothStep((ph - 0.05) / 0.05) + SmoothStep(ph / 1.0));
-            (void)g;
             const double shape = ph < 0.08 ? SmoothStep(ph / 0.08) : 1.0 - SmoothStep((ph - 0.08) / 0.92);
             s.ch[c][i] *= (float)(1.0 - depth + depth * shape);
         }
@@ -1223,10 +1232,10 @@ void DroneLayer(Sound& s, Tables& tables, double midi, double vel, Timbre t, int
         }
 }
 
-// "Cold Nebula": F sharp minor, 48 bpm; a dark slow pad over a drone, far bells.
+// "Low Tide": F sharp minor, 48 bpm; a dark slow pad over a drone, far bells.
 Sound Song04()
 {
-    Song song = MakeSong(48, 4, 54, kAeolian, {{0, 3, 1}, {5, 3, 0}, {3, 3, 1}, {6, 3, 2}, {0, 3, 4}, {4, 3, 3}}, 104);
+    Song song = MakeSong(48, 4, 54, kAeolian, {{0, 3, 1}, {5, 3, 0}, {3, 3, 1}, {6, 3, 2}, {0, 3, 4}, {4, 3, 3}});
     Tables tables;
     Sound pad = song.NewBuffer(), drone = song.NewBuffer(), bells = song.NewBuffer();
     PadNote p;
@@ -1239,23 +1248,23 @@ Sound Song04()
     PadLayer(pad, song, tables, p, 57, 12, 0.28, 1.0, 11);
     DroneLayer(drone, tables, 42, 0.12, kWarm, 3, 12);
     ArpLayer(bells, song, GlassParts(), 78, 0.1, 1, 0.78, 3.5, 13, 1);
+    Arc(bells, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
     dry.Mix(drone, 1.0f);
     AddEcho(dry, bells, song.BeatSeconds() * 1.5, 0.5, 5, 0.5f, 2500.0);
     dry.Mix(bells, 1.0f);
-    Sound out = Room(dry, 0.95, 0.3, 1.2f);
+    Sound out = Room(dry, 0.95, 0.3, 0.75f);
     Finish(out, -22.0, 5500.0);
     return out;
 }
 
-// "Membrane": C lydian, 66 bpm; a gently pulsing organ pad and mallets.
+// "Glass Drift": C lydian, 66 bpm; a gently pulsing organ pad and mallets.
 Sound Song05()
 {
     Song song = MakeSong(66, 4, 60, kLydian,
-                         {{0, 2, 1}, {1, 2, 0}, {4, 2, 1}, {0, 2, 2}, {5, 2, 0}, {1, 2, 1}, {3, 2, 0}, {4, 2, 3},
-                          {2, 2, 0}, {1, 2, 2}},
-                         105);
+                         {{0, 2, 1}, {1, 2, 0}, {4, 2, 1}, {0, 2, 2}, {5, 2, 0}, {1, 2, 1}, {5, 2, 4}, {4, 2, 3},
+                          {2, 2, 0}, {1, 2, 2}});
     Tables tables;
     Sound pad = song.NewBuffer(), mallets = song.NewBuffer(), bass = song.NewBuffer();
     PadNote p;
@@ -1268,6 +1277,7 @@ Sound Song05()
     Pulse(pad, song.SamplesPerBeat() / 2, 0.35);
     BassLayer(bass, song, tables, kFlute, 3, 0.35, 2, 15);
     ArpLayer(mallets, song, MalletParts(), 76, 0.14, 2, 0.55, 1.0, 16, 1);
+    Arc(mallets, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
     dry.Mix(bass, 1.0f);
@@ -1278,12 +1288,12 @@ Sound Song05()
     return out;
 }
 
-// "Slow Orbit": G mixolydian, 80 bpm; soft electric piano over a low pad,
+// "Quiet Field": G mixolydian, 80 bpm; soft electric piano over a low pad,
 // brushed time.
 Sound Song06()
 {
     Song song = MakeSong(80, 4, 55, kMixolydian,
-                         {{0, 3, 4}, {6, 3, 1}, {3, 3, 0}, {0, 3, 1}, {4, 3, 0}, {6, 3, 2}, {3, 3, 1}, {1, 3, 0}}, 106);
+                         {{0, 3, 4}, {6, 3, 1}, {3, 3, 0}, {0, 3, 1}, {4, 3, 0}, {6, 3, 2}, {3, 3, 1}, {1, 3, 0}});
     Tables tables;
     Sound keys = song.NewBuffer(), pad = song.NewBuffer(), bass = song.NewBuffer(), kit = song.NewBuffer();
     Rng rng(17);
@@ -1295,7 +1305,7 @@ Sound Song06()
                 if (h > 0 && rng.Chance(0.35)) continue;
                 for (size_t k = 0; k < v.size(); ++k)
                     AddPartials(keys, song.At(beat + bar * 4 + h) + (long)(k * 0.012 * song.rate), v[k],
-                                (h == 0 ? 0.1 : 0.07) * (0.8 + 0.2 * rng.Uniform()), PianoParts(), 0.005, -0.4 + 0.8 * k / v.size(),
+                                (h == 0 ? 0.16 : 0.11) * (0.8 + 0.2 * rng.Uniform()), PianoParts(), 0.005, -0.4 + 0.8 * k / v.size(),
                                 h == 0 ? 2.8 : 1.3, rng);
             }
         for (int i = 0; i < beats * 2; ++i) {
@@ -1308,8 +1318,9 @@ Sound Song06()
     p.attack = 2.0;
     p.release = 3.0;
     p.brightPeak = 0.3;
-    PadLayer(pad, song, tables, p, 55, 12, 0.16, 0.3, 18);
+    PadLayer(pad, song, tables, p, 55, 12, 0.12, 0.3, 18);
     BassLayer(bass, song, tables, kWarm, 3, 0.3, 3, 19);
+    Arc(keys, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(keys, 1.0f);
     dry.Mix(pad, 1.0f);
@@ -1321,11 +1332,11 @@ Sound Song06()
     return out;
 }
 
-// "Deep Current": B flat dorian, 58 bpm; a deep drone, glass clusters high
+// "Long Shadows": B flat dorian, 58 bpm; a deep drone, glass clusters high
 // above, surf, and a low bell now and then.
 Sound Song07()
 {
-    Song song = MakeSong(58, 4, 58, kDorian, {{0, 2, 2}, {3, 2, 1}, {0, 2, 0}, {6, 2, 1}, {4, 2, 3}, {3, 2, 0}, {2, 2, 1}, {0, 2, 4}}, 107);
+    Song song = MakeSong(58, 4, 58, kDorian, {{0, 2, 2}, {3, 2, 1}, {0, 2, 0}, {6, 2, 1}, {4, 2, 3}, {3, 2, 0}, {2, 2, 1}, {0, 2, 4}});
     Tables tables;
     Sound drone = song.NewBuffer(), glass = song.NewBuffer(), wash = song.NewBuffer(), bells = song.NewBuffer(), low = song.NewBuffer();
     DroneLayer(drone, tables, 34, 0.16, kWarm, 4, 20);
@@ -1345,6 +1356,7 @@ Sound Song07()
     MelodyLayer(song, [&](long at, double, int m, double vel, Rng& rng) {
         AddPartials(bells, at, m, 0.13 * vel, BellParts(), 0.006, rng.Signed() * 0.5, 3.5, rng);
     }, 58, 72, 0.3, 24);
+    Arc(bells, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(drone, 1.0f);
     dry.Mix(glass, 1.0f);
@@ -1356,13 +1368,12 @@ Sound Song07()
     return out;
 }
 
-// "Lanterns": E major, 76 bpm; a music-box tune over strings.
+// "Pale Horizon": E major, 76 bpm; a music-box tune over strings.
 Sound Song08()
 {
     Song song = MakeSong(76, 4, 64, kMajor,
                          {{0, 2, 1}, {4, 2, 3}, {5, 2, 0}, {3, 2, 1}, {0, 2, 2}, {2, 2, 0}, {3, 2, 0}, {4, 2, 0},
-                          {5, 2, 1}, {1, 2, 0}, {3, 2, 2}, {4, 2, 3}},
-                         108);
+                          {5, 2, 1}, {1, 2, 0}, {3, 2, 2}, {4, 2, 3}});
     Tables tables;
     Sound pad = song.NewBuffer(), box = song.NewBuffer(), arp = song.NewBuffer(), bass = song.NewBuffer();
     PadNote p;
@@ -1378,6 +1389,7 @@ Sound Song08()
     }, 76, 90, 0.8, 26);
     ArpLayer(arp, song, MusicBoxParts(), 69, 0.05, 2, 0.3, 1.2, 27, 0);
     BassLayer(bass, song, tables, kWarm, 3, 0.28, 2, 28);
+    Arc(box, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
     dry.Mix(box, 1.0f);
@@ -1389,13 +1401,12 @@ Sound Song08()
     return out;
 }
 
-// "Quiet Bloom": A flat major, 64 bpm; swelling strings, a celesta, a hush of
+// "Night Bloom": A flat major, 64 bpm; swelling strings, a celesta, a hush of
 // choir.
 Sound Song09()
 {
     Song song = MakeSong(64, 4, 56, kMajor,
-                         {{0, 2, 1}, {5, 2, 4}, {1, 2, 0}, {4, 2, 3}, {3, 2, 1}, {0, 2, 2}, {2, 2, 0}, {3, 2, 4}, {4, 2, 2}},
-                         109);
+                         {{0, 2, 1}, {5, 2, 4}, {1, 2, 0}, {4, 2, 3}, {3, 2, 1}, {0, 2, 2}, {2, 2, 0}, {3, 2, 4}, {4, 2, 2}});
     Tables tables;
     Sound strings = song.NewBuffer(), choir = song.NewBuffer(), celesta = song.NewBuffer(), bass = song.NewBuffer();
     PadNote p;
@@ -1417,6 +1428,7 @@ Sound Song09()
         AddPartials(celesta, at, m, 0.12 * vel, BellParts(), 0.004, rng.Signed() * 0.4, 2.5, rng);
     }, 75, 89, 0.55, 31);
     BassLayer(bass, song, tables, kFlute, 3, 0.3, 1, 32);
+    Arc(celesta, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(strings, 1.0f);
     dry.Mix(choir, 1.0f);
@@ -1431,11 +1443,12 @@ Sound Song09()
 // --- song 10: six layers that each follow one tracked mote --------------------------
 // B minor, 84 bpm. Each layer is a whole piece on its own (a soft groove; pad
 // and bass; a bell tune; a pulsing chord; surf; radio static) and all of them
-// share the chords and the length, so any mix of them fits.
+// share the chords and the length, so any mix of them fits. Their levels are
+// set so that all six at full gain stay clear of clipping.
 Song Song10Score()
 {
     return MakeSong(84, 4, 59, kAeolian,
-                    {{0, 3, 1}, {5, 3, 0}, {2, 3, 1}, {6, 3, 2}, {0, 3, 4}, {3, 3, 0}, {5, 3, 1}, {4, 3, 3}}, 110);
+                    {{0, 3, 1}, {5, 3, 0}, {2, 3, 1}, {6, 3, 2}, {0, 3, 4}, {3, 3, 0}, {5, 3, 1}, {4, 3, 3}});
 }
 
 Sound Song10Beat()
@@ -1467,7 +1480,7 @@ Sound Song10Beat()
                         0.3 - 0.3 * k, 0.8, rng, 3.0, 0.03);
     });
     Sound out = Room(kit, 0.35, 0.5, 0.35f);
-    Finish(out, -22.0, 6000.0);
+    Finish(out, -23.5, 6000.0);
     return out;
 }
 
@@ -1481,12 +1494,12 @@ Sound Song10Base()
     p.release = 2.5;
     p.brightPeak = 0.45;
     PadLayer(pad, song, tables, p, 59, 12, 0.28, 0.3, 41);
-    BassLayer(bass, song, tables, kWarm, 2, 0.4, 6, 42);
+    BassLayer(bass, song, tables, kWarm, 3, 0.4, 6, 42);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
     dry.Mix(bass, 1.0f);
     Sound out = Room(dry, 0.7, 0.35, 0.7f);
-    Finish(out, -21.0);
+    Finish(out, -22.5);
     return out;
 }
 
@@ -1501,7 +1514,7 @@ Sound Song10Tones()
     dry.Mix(bells, 1.0f);
     AddEcho(dry, bells, song.BeatSeconds() * 0.75, 0.45, 5, 0.45f, 3000.0);
     Sound out = Room(dry, 0.8, 0.3, 0.9f);
-    Finish(out, -24.0);
+    Finish(out, -25.5);
     return out;
 }
 
@@ -1520,7 +1533,7 @@ Sound Song10ZonePulse()
     PadLayer(pad, song, tables, p, 71, 10, 0.25, 0.0, 44);
     Pulse(pad, song.SamplesPerBeat() / 2, 0.85);
     Sound out = Room(pad, 0.5, 0.4, 0.5f);
-    Finish(out, -24.0);
+    Finish(out, -25.5);
     return out;
 }
 
@@ -1539,7 +1552,7 @@ Sound Song10WaveWash()
     PadLayer(air, song, tables, p, 78, 8, 0.05, 0.5, 46);
     Sound out = Room(air, 0.9, 0.3, 1.0f);
     out.Mix(wash, 1.0f);
-    Finish(out, -25.0, 5000.0);
+    Finish(out, -26.5, 5000.0);
     return out;
 }
 
@@ -1553,7 +1566,7 @@ Sound Song10Static()
     const int ticks = (int)(n / s.rate * 18);
     for (int k = 0; k < ticks; ++k) {
         const double a = std::pow(rng.Uniform(), 3.0);
-        AddNoiseHit(s, (long)(rng.Uniform() * n), 0.6 * a, 1500.0 + 1500.0 * rng.Uniform(), 0.8, 0.0005, 0.002, rng.Signed() * 0.7, rng);
+        AddNoiseHit(s, (long)(rng.Uniform() * n), 0.12 * a, 1500.0 + 1500.0 * rng.Uniform(), 0.8, 0.0005, 0.002, rng.Signed() * 0.7, rng);
     }
     // Hiss that flutters, round the loop.
     const int flutters = song.Bars();
@@ -1574,19 +1587,19 @@ Sound Song10Static()
     song.ForChords([&](const Chord& c, int beat, int beats) {
         const int m = song.scale.root + 12 + song.scale.Degree(c.degree + (rng.Chance(0.5) ? 4 : 0)) % 12;
         const double len = beats * song.BeatSeconds();
-        AddPartials(tones, song.At(beat + 1), m, 0.05, {{1.0, 1.0, 30.0}}, 1.2, rng.Signed() * 0.5, len * 0.7, rng, -0.6, len * 0.4);
+        AddPartials(tones, song.At(beat + 1), m, 0.018, {{1.0, 1.0, 30.0}}, 1.2, rng.Signed() * 0.5, len * 0.7, rng, -0.6, len * 0.4);
     });
     LowPass(tones, 3000.0);
     s.Mix(tones, 1.0f);
     Sound out = Room(s, 0.4, 0.5, 0.3f);
-    Finish(out, -30.0, 4500.0);
+    Finish(out, -31.5, 4500.0);
     return out;
 }
 
 // --- song 11: a drifting piece whose glow rises near attractors ----------------------
 Song Song11Score()
 {
-    return MakeSong(56, 4, 65, kLydian, {{0, 2, 1}, {1, 2, 0}, {4, 2, 3}, {5, 2, 0}, {0, 2, 2}, {2, 2, 0}, {1, 2, 1}, {4, 2, 4}}, 111);
+    return MakeSong(56, 4, 65, kLydian, {{0, 2, 1}, {1, 2, 0}, {4, 2, 3}, {5, 2, 0}, {0, 2, 2}, {2, 2, 0}, {1, 2, 1}, {4, 2, 4}});
 }
 
 Sound Song11Drift()
@@ -1664,7 +1677,15 @@ int MemSeek(void* src, ogg_int64_t offset, int whence)
 long MemTell(void* src) { return (long)static_cast<MemoryFile*>(src)->pos; }
 
 // Encodes to an Ogg Vorbis stream in memory. Returns false on an encoder error.
-bool Encode(const Sound& s, float quality, int serial, const std::string& title, std::string& out)
+//
+// The codec is least accurate right at the start of a stream, where it sees
+// silence before the signal; in a loop that error would sit at the join. So a
+// loop may be encoded with `lead` samples of its end in front of its start,
+// and the first audio page made to end at a granule position `lead` below
+// the samples it decodes to, which tells the decoder to drop them. (It can
+// drop at most what that page's last packet decodes to, so the lead is kept
+// under half a long block; the caller checks the decoded length.)
+bool Encode(const Sound& s, float quality, int serial, const std::string& title, long lead, std::string& out)
 {
     out.clear();
     const long n = (long)s.Frames();
@@ -1697,21 +1718,34 @@ bool Encode(const Sound& s, float quality, int serial, const std::string& title,
         ogg_stream_packetin(&os, &hcode);
         while (ogg_stream_flush(&os, &og)) put(og);
     }
+    bool firstPage = lead > 0;
     auto drain = [&] {
         while (vorbis_analysis_blockout(&vd, &vb) == 1) {
             vorbis_analysis(&vb, nullptr);
             vorbis_bitrate_addblock(&vb);
             while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                const bool pastLead = op.granulepos >= lead;
+                op.granulepos -= lead;
                 ogg_stream_packetin(&os, &op);
+                if (firstPage) {
+                    // The first audio page ends with the first packet that
+                    // decodes past the lead.
+                    if (pastLead) {
+                        while (ogg_stream_flush(&os, &og)) put(og);
+                        firstPage = false;
+                    }
+                    continue;
+                }
                 while (ogg_stream_pageout(&os, &og)) put(og);
             }
         }
     };
-    const long chunk = 4096;
-    for (long at = 0; at < n; at += chunk) {
-        const long k = std::min(chunk, n - at);
+    const long total = n + lead, chunk = 4096;
+    for (long at = 0; at < total; at += chunk) {
+        const long k = std::min(chunk, total - at);
         float** buf = vorbis_analysis_buffer(&vd, (int)k);
-        for (int c = 0; c < s.channels; ++c) std::memcpy(buf[c], s.ch[c].data() + at, k * sizeof(float));
+        for (int c = 0; c < s.channels; ++c)
+            for (long i = 0; i < k; ++i) buf[c][i] = s.ch[c][(size_t)(((at + i - lead) % n + n) % n)];
         vorbis_analysis_wrote(&vd, (int)k);
         drain();
     }
@@ -1726,30 +1760,41 @@ bool Encode(const Sound& s, float quality, int serial, const std::string& title,
     return true;
 }
 
-// Decodes a stream as the game does (16-bit) and returns its peak, 0..1, and
-// its length in frames; negative when it cannot be read.
-double DecodedPeak(const std::string& data, long& frames)
+// Decodes a stream as the game does (16-bit, interleaved). False when it
+// cannot be read or its declared length differs from what it decodes to.
+bool Decode(const std::string& data, std::vector<int16_t>& pcm)
 {
+    pcm.clear();
     MemoryFile mf{&data, 0};
     ov_callbacks cb = {MemRead, MemSeek, nullptr, MemTell};
     OggVorbis_File vf;
-    if (ov_open_callbacks(&mf, &vf, nullptr, 0, cb) != 0) return -1.0;
-    char buf[8192];
-    int section = 0, peak = 0;
-    long bytes = 0, total = 0;
+    if (ov_open_callbacks(&mf, &vf, nullptr, 0, cb) != 0) return false;
     const int channels = ov_info(&vf, -1)->channels;
-    while ((bytes = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0) {
-        for (long i = 0; i + 1 < bytes; i += 2) {
-            const int v = (int16_t)((uint8_t)buf[i] | ((uint8_t)buf[i + 1] << 8));
-            peak = std::max(peak, std::abs(v));
-        }
-        total += bytes;
-    }
     const ogg_int64_t declared = ov_pcm_total(&vf, -1);
+    char buf[8192];
+    int section = 0;
+    long bytes = 0;
+    while ((bytes = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0)
+        for (long i = 0; i + 1 < bytes; i += 2) pcm.push_back((int16_t)((uint8_t)buf[i] | ((uint8_t)buf[i + 1] << 8)));
     ov_clear(&vf);
-    frames = total / (2 * channels);
-    if (declared != frames) return -1.0;
-    return bytes < 0 ? -1.0 : peak / 32768.0;
+    return bytes == 0 && declared * channels == (ogg_int64_t)pcm.size();
+}
+
+// How far the decoded curvature around the join strays from the signal's:
+// a click is a kink there that the signal does not have.
+double JoinError(const Sound& s, const std::vector<int16_t>& pcm)
+{
+    const long n = (long)s.Frames();
+    double worst = 0;
+    for (int c = 0; c < s.channels; ++c) {
+        auto dec = [&](long i) { return pcm[(size_t)((((i % n) + n) % n) * s.channels + c)] / 32768.0; };
+        auto src = [&](long i) { return (double)s.ch[c][(size_t)(((i % n) + n) % n)]; };
+        for (long i = -2; i <= 1; ++i) {
+            const double kinkDec = dec(i - 1) - 2 * dec(i) + dec(i + 1), kinkSrc = src(i - 1) - 2 * src(i) + src(i + 1);
+            worst = std::max(worst, std::fabs(kinkDec - kinkSrc));
+        }
+    }
+    return worst;
 }
 
 // --- the catalogue -----------------------------------------------------------------
@@ -1764,7 +1809,7 @@ const std::vector<SoundFile>& Catalogue()
 {
     static const std::vector<SoundFile> files = {
         {"Start.ogg", "Start", MakeStart, -3.0},
-        {"WallBounce.ogg", "Wall bounce", MakeWallBounce, -3.0},
+        {"WallBounce.ogg", "Wall bounce", MakeWallBounce, -6.0},
         {"LifeormTerminated.ogg", "Lifeform terminated", MakeLifeormTerminated, -1.5},
         {"AttractorAbsorb.ogg", "Attractor absorbed", MakeAttractorAbsorb, -3.0},
         {"MoteAbsorb1.ogg", "Mote absorbed 1", [] { return MakeMoteAbsorb(1); }, -1.5},
@@ -1775,22 +1820,22 @@ const std::vector<SoundFile>& Catalogue()
         {"ConsumedPart.ogg", "Being consumed", MakeConsumedPart, 0},
         {"ConsumeShort.ogg", "Goal circle", MakeConsumeShort, 0},
         {"Song01.ogg", "First Light", Song01, 0},
-        {"Song02.ogg", "Tidepool", Song02, 0},
-        {"Song03.ogg", "Spore Choir", Song03, 0},
-        {"Song04.ogg", "Cold Nebula", Song04, 0},
-        {"Song05.ogg", "Membrane", Song05, 0},
-        {"Song06.ogg", "Slow Orbit", Song06, 0},
-        {"Song07.ogg", "Deep Current", Song07, 0},
-        {"Song08.ogg", "Lanterns", Song08, 0},
-        {"Song09.ogg", "Quiet Bloom", Song09, 0},
-        {"Song10_Beat.ogg", "Living Zone (beat)", Song10Beat, 0},
-        {"Song10_Base.ogg", "Living Zone (base)", Song10Base, 0},
-        {"Song10_Tones.ogg", "Living Zone (tones)", Song10Tones, 0},
-        {"Song10_ZonePulse.ogg", "Living Zone (zone pulse)", Song10ZonePulse, 0},
-        {"Song10_WaveWash.ogg", "Living Zone (wave wash)", Song10WaveWash, 0},
-        {"Song10_Static.ogg", "Living Zone (static)", Song10Static, 0},
-        {"Song11_Drift.ogg", "Attractor Dream (drift)", Song11Drift, 0},
-        {"Song11_Glow.ogg", "Attractor Dream (glow)", Song11Glow, 0},
+        {"Song02.ogg", "Slow Orbit", Song02, 0},
+        {"Song03.ogg", "Still Water", Song03, 0},
+        {"Song04.ogg", "Low Tide", Song04, 0},
+        {"Song05.ogg", "Glass Drift", Song05, 0},
+        {"Song06.ogg", "Quiet Field", Song06, 0},
+        {"Song07.ogg", "Long Shadows", Song07, 0},
+        {"Song08.ogg", "Pale Horizon", Song08, 0},
+        {"Song09.ogg", "Night Bloom", Song09, 0},
+        {"Song10_Beat.ogg", "Living Currents (beat)", Song10Beat, 0},
+        {"Song10_Base.ogg", "Living Currents (base)", Song10Base, 0},
+        {"Song10_Tones.ogg", "Living Currents (tones)", Song10Tones, 0},
+        {"Song10_ZonePulse.ogg", "Living Currents (zone pulse)", Song10ZonePulse, 0},
+        {"Song10_WaveWash.ogg", "Living Currents (wave wash)", Song10WaveWash, 0},
+        {"Song10_Static.ogg", "Living Currents (static)", Song10Static, 0},
+        {"Song11_Drift.ogg", "Gravity Well (drift)", Song11Drift, 0},
+        {"Song11_Glow.ogg", "Gravity Well (glow)", Song11Glow, 0},
     };
     return files;
 }
@@ -1841,21 +1886,38 @@ bool Generate(const SoundFile& f, const std::string& folder)
         return WriteWav(s, folder + "/" + name.substr(0, name.size() - 4) + ".wav");
     }
     const float quality = 0.5f;
-    // The codec can overshoot the source's peak a little: scale down and
-    // encode again until the decoded file stays under -1 dBFS.
-    std::string data;
+    // A loop tries a few leads and keeps the one whose join comes out
+    // closest to the signal. The codec can overshoot the source's peak a
+    // little: then scale down and encode again until the decoded file stays
+    // under -1 dBFS.
+    static const long kLeads[] = {0, 128, 256, 384, 512};
+    const int leads = s.loop ? 5 : 1;
     const double limit = std::pow(10.0, -1.1 / 20.0);
+    std::string data;
     for (int attempt = 0;; ++attempt) {
-        if (!Encode(s, quality, Serial(f.name), f.title, data)) {
-            std::fprintf(stderr, "soundgen: the encoder refused %s\n", f.name);
+        double bestError = 1e30;
+        int bestPeak = 0;
+        std::vector<int16_t> pcm;
+        for (int k = 0; k < leads; ++k) {
+            std::string candidate;
+            if (!Encode(s, quality, Serial(f.name), f.title, kLeads[k], candidate)) {
+                std::fprintf(stderr, "soundgen: the encoder refused %s\n", f.name);
+                return false;
+            }
+            if (!Decode(candidate, pcm) || pcm.size() != s.Frames() * s.channels) continue;
+            const double error = s.loop ? JoinError(s, pcm) : 0.0;
+            if (error < bestError) {
+                bestError = error;
+                data.swap(candidate);
+                bestPeak = 0;
+                for (int16_t v : pcm) bestPeak = std::max(bestPeak, std::abs((int)v));
+            }
+        }
+        if (bestError >= 1e30) {
+            std::fprintf(stderr, "soundgen: %s does not decode back to its %zu frames\n", f.name, s.Frames());
             return false;
         }
-        long frames = 0;
-        const double peak = DecodedPeak(data, frames);
-        if (peak < 0 || frames != (long)s.Frames()) {
-            std::fprintf(stderr, "soundgen: %s does not decode back (%ld of %zu frames)\n", f.name, frames, s.Frames());
-            return false;
-        }
+        const double peak = bestPeak / 32768.0;
         if (peak <= limit || attempt == 4) break;
         s.Scale((float)(limit / peak * 0.98));
     }
@@ -1893,6 +1955,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[first];
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     std::vector<const SoundFile*> todo;
     for (int i = first + 1; i < argc; ++i) {
         const SoundFile* found = nullptr;

@@ -1,13 +1,12 @@
-// The generated sounds in the installation folder, decoded back with
-// vorbisfile as 16-bit samples: every file the sound system loads exists in
-// its format, nothing clips, songs are long enough and their layers share one
-// length, loops join without a click, one-shots end in silence, and the
+// The generated sounds in the installation folder, decoded back by the game's
+// own decoder: every file the sound system loads exists in its format,
+// nothing clips, songs are long enough and their layers share one length,
+// loops join without a click, one-shots start and end in silence, and the
 // generator repeats itself byte for byte.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 #include <unistd.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "core/CString.h"
+#include "sound/OpenALPlayback.h"
 
 namespace {
 
@@ -29,23 +31,18 @@ struct Decoded {
     int At(size_t frame, int c) const { return samples[frame * channels + c]; }
 };
 
-Decoded Decode(const std::string& path)
+// Through the game's own decoder, from the installation folder.
+Decoded Decode(const std::string& name)
 {
     Decoded d;
-    OggVorbis_File vf;
-    if (ov_fopen(path.c_str(), &vf) != 0) return d;
-    const vorbis_info* info = ov_info(&vf, -1);
-    d.rate = (int)info->rate;
-    d.channels = info->channels;
-    char buf[16384];
-    int section = 0;
-    long n;
-    while ((n = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0) {
-        const int16_t* s = reinterpret_cast<const int16_t*>(buf);
-        d.samples.insert(d.samples.end(), s, s + n / 2);
-    }
-    d.ok = n == 0;
-    ov_clear(&vf);
+    CSoundBuffer buffer;
+    LoadOggFile(buffer, (CString(L"sounds\\") + CString(name.c_str(), -1)).c_str());
+    d.rate = buffer.sampleRate;
+    d.channels = buffer.channels;
+    d.samples.resize(buffer.samples.size() / 2);
+    for (size_t i = 0; i < d.samples.size(); ++i)
+        d.samples[i] = (int16_t)(buffer.samples[2 * i] | (buffer.samples[2 * i + 1] << 8));
+    d.ok = !d.samples.empty();
     return d;
 }
 
@@ -103,7 +100,7 @@ const Decoded& Get(const std::string& name)
 {
     static std::map<std::string, Decoded> cache;
     auto it = cache.find(name);
-    if (it == cache.end()) it = cache.emplace(name, Decode(kSounds + name)).first;
+    if (it == cache.end()) it = cache.emplace(name, Decode(name)).first;
     return it->second;
 }
 

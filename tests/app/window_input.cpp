@@ -175,20 +175,25 @@ TEST_F(WindowInputTest, KeysWithoutAVirtualKeyStillSkipTheSplash)
     // the splash is cut short as by any other key.
     const WindowMessage keys[] = {Key(WindowMsg::KeyDown, 0, 47), Key(WindowMsg::SysKeyDown, 0, 70),
                                   Key(WindowMsg::KeyDown, VK_SPACE, 44)};
+    // Each press, made during the logo's hold, cuts the hold short: after
+    // the next update no more than the logo's fade-out is left.
     for (const WindowMessage& key : keys)
     {
         theSplash = new CSplashScreen;
+        theSplash->Update(3.5f);
+        ASSERT_FALSE(theSplash->IsInFadeIn() || theSplash->IsInFadeOut());
         HandleWindowMessage(key);
         HandleWindowMessage(Key(key.type == WindowMsg::SysKeyDown ? WindowMsg::SysKeyUp : WindowMsg::KeyUp,
                                 key.virtualKey, key.scancode));
-        theSplash->Update(1.6f);
-        EXPECT_TRUE(theSplash->IsFinished()) << key.virtualKey;
+        theSplash->Update(0.01f);
+        EXPECT_LE(theSplash->GetTime(), CSplashScreen::kStages[0].fadeOut) << key.virtualKey;
         delete theSplash;
         theSplash = nullptr;
     }
     theSplash = new CSplashScreen;
-    theSplash->Update(1.6f);
-    EXPECT_FALSE(theSplash->IsFinished());   // untouched, it runs its course
+    theSplash->Update(3.5f);
+    theSplash->Update(0.01f);
+    EXPECT_GT(theSplash->GetTime(), CSplashScreen::kStages[0].fadeOut);   // untouched, it holds on
     delete theSplash;
     theSplash = nullptr;
     EXPECT_EQ(Queued(), L"");

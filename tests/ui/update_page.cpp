@@ -119,7 +119,10 @@ TEST_F(UpdatePage, LayoutAtTwoViewSizes)
             EXPECT_EQ(control->GetLabel(), CString(Localization::GetString(labels[k])));
             CExecRegion* region = dynamic_cast<CExecRegion*>(control);
             ASSERT_EQ(region != nullptr, e.command != nullptr);
-            if (region) EXPECT_EQ(region->GetCommand(), e.command);
+            if (region)
+            {
+                EXPECT_EQ(region->GetCommand(), e.command);
+            }
         }
         EXPECT_EQ(page->GetControl(4)->GetTooltip(), L"Opens the page");
         EXPECT_TRUE(GetUpdatePageControlSet()->IsActive());

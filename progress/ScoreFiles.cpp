@@ -281,8 +281,13 @@ CLevelScores* CPlayerScores::FindOrAddLevel(const wchar_t* levelKey)
 
 ScoreList& GetLoadedScores()
 {
-    static ScoreList scores;
-    return scores;
+    // The list owns its players; they go with it at process exit.
+    struct OwnedList {
+        ScoreList list;
+        ~OwnedList() { ClearScoreList(list); }
+    };
+    static OwnedList scores;
+    return scores.list;
 }
 
 void ClearScoreList(ScoreList& list)

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 
 using namespace soundtest;
@@ -12,6 +13,10 @@ using namespace soundtest;
 namespace {
 
 // --- a fake ALC: listed names, each opening a device with its own name -------
+
+struct FakeDevice {
+    std::string name;
+};
 
 struct FakeAlc {
     std::string listed;                       // NUL-separated, ended by an empty name
@@ -26,12 +31,11 @@ struct FakeAlc {
     ALuint nextSource = 1;
     ALenum error = AL_NO_ERROR;
     int liveSources = 0;
+    // Devices opened and not closed yet; owned here, so a test that never
+    // closes one leaks nothing.
+    std::vector<std::unique_ptr<FakeDevice>> devices;
 };
 FakeAlc* fake = nullptr;
-
-struct FakeDevice {
-    std::string name;
-};
 ALCcontext* const kContext = reinterpret_cast<ALCcontext*>(0x1);
 
 ALCboolean FakeIsExtension(ALCdevice* device, const ALCchar* name)
@@ -55,14 +59,22 @@ ALCdevice* FakeOpen(const ALCchar* name)
     for (const auto& entry : fake->own)
         if (entry.first == key || entry.second == key) {
             fake->opened.push_back(key);
-            return reinterpret_cast<ALCdevice*>(new FakeDevice{entry.second});
+            fake->devices.emplace_back(new FakeDevice{entry.second});
+            return reinterpret_cast<ALCdevice*>(fake->devices.back().get());
         }
     return nullptr;
 }
 ALCboolean FakeClose(ALCdevice* device)
 {
-    delete reinterpret_cast<FakeDevice*>(device);
-    return ALC_TRUE;
+    if (!fake)
+        return ALC_FALSE;
+    auto& open = fake->devices;
+    for (auto it = open.begin(); it != open.end(); ++it)
+        if (reinterpret_cast<ALCdevice*>(it->get()) == device) {
+            open.erase(it);
+            return ALC_TRUE;
+        }
+    return ALC_FALSE;
 }
 ALCcontext* FakeCreateContext(ALCdevice*, const ALCint*) { return kContext; }
 ALCboolean FakeMakeCurrent(ALCcontext*) { return ALC_TRUE; }

@@ -17,12 +17,6 @@ namespace
 // Below this a page (or a control drawn by it) counts as invisible.
 const float kInvisibleAlpha = 0.0039f;
 
-void SetFontHighlight(CTTFont* font, const float* colour, float alpha)
-{
-    if (font)
-        font->SetHighlightColor(colour[0], colour[1], colour[2], colour[3] * alpha);
-}
-
 // Labels come from the language file: drawn as text, never as a format.
 void DrawPlainText(IBlobRenderer* renderer, CTTFont* font, int align, float x, float y,
                    const wchar_t* text)
@@ -216,6 +210,12 @@ void DrawImmediateBox(IBlobRenderer* renderer, float x0, float y0, float x1, flo
     const float ys[4] = {y0, y0, y1, y1};
     batcher->AddRect(xs, ys);
     batcher->FlushCurrentBatch(renderer);
+}
+
+void SetFontHighlight(CTTFont* font, const float* colour, float alpha)
+{
+    if (font)
+        font->SetHighlightColor(colour[0], colour[1], colour[2], colour[3] * alpha);
 }
 
 // --- CControlText ------------------------------------------------------------

@@ -145,6 +145,10 @@ bool DispatchDragTo(CControlBase* control, const PointerState& pointer);
 void DrawImmediateBox(IBlobRenderer* renderer, float x0, float y0, float x1, float y1, float r,
                       float g, float b, float a);
 
+// Sets a font's highlight colour, its alpha scaled by alpha; nothing for a
+// null font.
+void SetFontHighlight(CTTFont* font, const float* colour, float alpha);
+
 // A label and nothing else.
 class CControlText : public CControlBase
 {

@@ -54,12 +54,6 @@ void DrawDisc(IBlobRenderer* renderer, Texture* texture, const float* centre, fl
 CTTFont* Font(int slot) { return CAssetStore::Get()->GetFont(slot); }
 Texture* TextureSlot(int slot) { return CAssetStore::Get()->GetTexture(slot); }
 
-void SetFontHighlight(CTTFont* font, const float* colour, float alpha)
-{
-    if (font)
-        font->SetHighlightColor(colour[0], colour[1], colour[2], colour[3] * alpha);
-}
-
 void SetColour(float* out, float r, float g, float b, float a)
 {
     out[0] = r;

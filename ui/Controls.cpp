@@ -99,6 +99,16 @@ bool CControlBase::OnButtonChange(const PointerState&) { return false; }
 bool CControlBase::OnDrag(int, const PointerState&) { return false; }
 void CControlBase::Render(IBlobRenderer*, const PointerState&, float) {}
 
+void CControlBase::RenderLabel(IBlobRenderer* renderer, float alpha) const
+{
+    if (!font || label.IsEmpty())
+        return;
+    renderer->SetTextColor(textColour[0], textColour[1], textColour[2], textColour[3] * alpha);
+    SetFontHighlight(font, highlightColour, alpha);
+    DrawPlainText(renderer, font, alignment, static_cast<float>(left), static_cast<float>(bottom),
+                  label.c_str());
+}
+
 void CControlBase::SetPosition(int x, int y)
 {
     left = x;
@@ -222,12 +232,7 @@ void SetFontHighlight(CTTFont* font, const float* colour, float alpha)
 
 void CControlText::Render(IBlobRenderer* renderer, const PointerState&, float alpha)
 {
-    if (!font || label.IsEmpty())
-        return;
-    renderer->SetTextColor(textColour[0], textColour[1], textColour[2], textColour[3] * alpha);
-    SetFontHighlight(font, highlightColour, alpha);
-    DrawPlainText(renderer, font, alignment, static_cast<float>(left), static_cast<float>(bottom),
-                  label.c_str());
+    RenderLabel(renderer, alpha);
 }
 
 // --- CExecRegion -------------------------------------------------------------
@@ -562,10 +567,5 @@ void CControlButton::Render(IBlobRenderer* renderer, const PointerState&, float 
     renderer->SetColor(1.0f, 1.0f, 1.0f, 0.5f * alpha);
     renderer->DrawRectOutline(static_cast<float>(left), static_cast<float>(bottom),
                               static_cast<float>(width), static_cast<float>(height));
-    if (!font || label.IsEmpty())
-        return;
-    renderer->SetTextColor(textColour[0], textColour[1], textColour[2], textColour[3] * alpha);
-    SetFontHighlight(font, highlightColour, alpha);
-    DrawPlainText(renderer, font, alignment, static_cast<float>(left), static_cast<float>(bottom),
-                  label.c_str());
+    RenderLabel(renderer, alpha);
 }

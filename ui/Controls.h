@@ -120,6 +120,10 @@ public:
     void SetPressedInside(int button, bool inside) { pressedInside[button] = inside ? 1 : 0; }
 
 protected:
+    // The label at the control's bottom-left corner in its text and
+    // highlight colours; nothing without a font or a label.
+    void RenderLabel(IBlobRenderer* renderer, float alpha) const;
+
     int left = 0, bottom = 0, right = 1, top = 1, width = 1, height = 1;
     CTTFont* font = nullptr;  // one of the asset store's fonts, not owned
     float textColour[4] = {0.8f, 0.9f, 1.0f, 0.6f};

@@ -47,15 +47,6 @@ bool BackUpScoreFile(const CPlayerScores& player)
 
 }  // namespace
 
-bool ScoreReader::Take(void* out, size_t count)
-{
-    if (count > Remaining())
-        return false;
-    std::memcpy(out, data + pos, count);
-    pos += count;
-    return true;
-}
-
 // --- CLevelScores ---------------------------------------------------------------
 
 CLevelScores::CLevelScores(const wchar_t* levelKey) : key(levelKey ? levelKey : L"") {}
@@ -99,7 +90,7 @@ void CLevelScores::Update()
     ComputeClusters();
 }
 
-CLevelScores::ReadResult CLevelScores::Read(ScoreReader& in, const wchar_t* fileName)
+CLevelScores::ReadResult CLevelScores::Read(ByteReader& in, const wchar_t* fileName)
 {
     Clear();
     int32_t keyBytes = 0;
@@ -188,7 +179,7 @@ void CPlayerScores::Clear()
     levels.clear();
 }
 
-bool CPlayerScores::Read(ScoreReader& in, const wchar_t* fileName)
+bool CPlayerScores::Read(ByteReader& in, const wchar_t* fileName)
 {
     Clear();
     loadFailed = true;
@@ -294,7 +285,7 @@ void LoadScoreFile(ScoreList& list, const wchar_t* playerName)
     CFile file;
     if (!file.OpenRead(name) || file.GetSize() < 1)
         return;
-    ScoreReader in{file.GetData(), size_t(file.GetSize()), 1};  // the byte-order flag is ignored
+    ByteReader in{file.GetData(), size_t(file.GetSize()), 1};  // the byte-order flag is ignored
     FindOrAddPlayer(list, playerName)->Read(in, name);
 }
 

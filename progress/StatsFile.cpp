@@ -12,6 +12,7 @@
 #include "core/ConsoleVars.h"
 #include "core/File.h"
 #include "core/Log.h"
+#include "progress/ByteReader.h"
 #include "progress/SafeWrite.h"
 #include "progress/StatsFile.h"
 #include "world/Zones.h"
@@ -125,16 +126,7 @@ void ZoneStats::SwapBytes()
 
 // --- Reading --------------------------------------------------------------------
 
-bool StatsReader::Take(void* out, size_t count)
-{
-    if (count > Remaining())
-        return false;
-    std::memcpy(out, data + pos, count);
-    pos += count;
-    return true;
-}
-
-bool ZoneStats::Read(StatsReader& in, int index, bool flip)
+bool ZoneStats::Read(ByteReader& in, int index, bool flip)
 {
     Reset(index);
     unsigned char header[kZoneHeaderSize];
@@ -196,7 +188,7 @@ bool ZoneStats::Read(StatsReader& in, int index, bool flip)
 
 bool ParseStats(PlayerStats& stats, const unsigned char* data, size_t size)
 {
-    StatsReader in{data, size, 0};
+    ByteReader in{data, size, 0};
 
     unsigned char fileFlag = 0;
     if (!in.Take(&fileFlag, 1))

@@ -206,15 +206,13 @@ bool DispatchDragTo(CControlBase* control, const PointerState& pointer)
 }
 
 void DrawImmediateBox(IBlobRenderer* renderer, float x0, float y0, float x1, float y1, float r,
-                      float g, float b, float a)
+                      float g, float b, float a, Texture* texture)
 {
     CBatcher* batcher = renderer ? renderer->GetWorldBatcher() : nullptr;
     if (!batcher)
         return;
-    QuadBatch* current = batcher->GetCurrentBatch();
-    if (!current || current->texture || current->srcBlend != RB_SRC_ALPHA ||
-        current->dstBlend != RB_ONE_MINUS_SRC_ALPHA)
-        batcher->SelectBatchIn(nullptr, RB_SRC_ALPHA, RB_ONE_MINUS_SRC_ALPHA, 48);
+    // Keeps the current batch when it already draws this way.
+    batcher->SelectBatchIn(texture, RB_SRC_ALPHA, RB_ONE_MINUS_SRC_ALPHA, 48);
     batcher->SetColor(r, g, b, a);
     const float xs[4] = {x0, x1, x1, x0};
     const float ys[4] = {y0, y0, y1, y1};

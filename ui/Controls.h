@@ -15,6 +15,7 @@
 
 class IBlobRenderer;
 class CTTFont;
+class Texture;
 class CCommandController;
 class CControlBase;
 
@@ -145,9 +146,10 @@ bool DispatchButtonTo(CControlBase* control, const PointerState& pointer);
 bool DispatchDragTo(CControlBase* control, const PointerState& pointer);
 
 // Draws one filled rectangle at once through the renderer's world batcher
-// (untextured, alpha blend), so what follows lies on top of it.
+// (alpha blend, untextured unless a texture is given), so what follows lies
+// on top of it.
 void DrawImmediateBox(IBlobRenderer* renderer, float x0, float y0, float x1, float y1, float r,
-                      float g, float b, float a);
+                      float g, float b, float a, Texture* texture = nullptr);
 
 // Sets a font's highlight colour, its alpha scaled by alpha; nothing for a
 // null font.

@@ -30,6 +30,12 @@ struct Shot
     {
         return &pixels[(size_t(yUp) * width + x) * bytesPerPixel];
     }
+    // Brightness: the sum of the three colour bytes.
+    int Sum(int x, int yUp) const
+    {
+        const unsigned char* p = At(x, yUp);
+        return p[0] + p[1] + p[2];
+    }
 };
 
 // Reads name (under the user folder) into shot; the child hands the pixels

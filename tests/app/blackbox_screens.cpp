@@ -230,10 +230,9 @@ TEST(BlackboxScreens, SplashHandsOverToTheZoneMapAndTheScreensShow)
     // The splash: the logo lights the middle of the view; the zone map
     // later fills the view where the splash left it dark.
     const Shot& splash = shots[0];
-    auto sum = [](const Shot& s, int x, int y) { const unsigned char* p = s.At(x, y); return p[0] + p[1] + p[2]; };
     int lit = 0;
     for (int x = splash.width / 4; x < 3 * splash.width / 4; x += 4)
-        lit += sum(splash, x, splash.height / 2) > 150;
+        lit += splash.Sum(x, splash.height / 2) > 150;
     EXPECT_GT(lit, 10);
 
     // The notice: its card's outline, light blue, along the card's top edge

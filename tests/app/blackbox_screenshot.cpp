@@ -162,11 +162,7 @@ struct View
     {
         return shot.At(x, height - 1 - yTop);  // the frame buffer's rows run bottom up
     }
-    int Sum(int x, int yTop) const
-    {
-        const unsigned char* p = At(x, yTop);
-        return p[0] + p[1] + p[2];
-    }
+    int Sum(int x, int yTop) const { return shot.Sum(x, height - 1 - yTop); }
     bool Inside(int x, int yTop) const { return x >= 0 && x < width && yTop >= 0 && yTop < height; }
 };
 

@@ -57,11 +57,7 @@ void CLevelScores::Clear()
 {
     pairs.clear();
     maxMassFired = maxTime = 0.0f;
-    clusterCount = 0;
-    bestCluster = -1;
-    centroids.clear();
-    radii.clear();
-    assignment.clear();
+    ClearClusters();
 }
 
 void CLevelScores::AddScore(const ScorePair& pair)

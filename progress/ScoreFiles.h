@@ -44,6 +44,9 @@ public:
     void Update();
     // The clustering of the current pairs (ScoreClusters.cpp).
     void ComputeClusters();
+    // No clustering held: K 0, best cluster -1, no centroids, radii or
+    // assignment (ScoreClusters.cpp).
+    void ClearClusters();
 
     // How reading a record ended.
     enum ReadResult {

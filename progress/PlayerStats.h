@@ -10,7 +10,7 @@
 #include <deque>
 #include <vector>
 
-struct StatsReader;
+struct ByteReader;
 
 constexpr int kStatsZoneCount = 23;
 constexpr int kAchievementCount = 11;
@@ -60,7 +60,7 @@ struct ZoneStats
     bool IsValid() const;   // logs a warning at the first failed test
     void SwapBytes();
     // One zone block of the statistics file (StatsFile.cpp).
-    bool Read(StatsReader& in, int index, bool flip);
+    bool Read(ByteReader& in, int index, bool flip);
     void Write(std::vector<unsigned char>& out) const;
 };
 

@@ -63,13 +63,18 @@ void MoveToMeans(const std::vector<Vec3f>& points, const std::vector<int32_t>& a
 
 }  // namespace
 
-void CLevelScores::ComputeClusters()
+void CLevelScores::ClearClusters()
 {
     clusterCount = 0;
     bestCluster = -1;
     centroids.clear();
     radii.clear();
     assignment.clear();
+}
+
+void CLevelScores::ComputeClusters()
+{
+    ClearClusters();
 
     const int k0 = cv_scoreClusters.GetInt();
     const size_t n = pairs.size();

@@ -3,14 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "core/File.h"
 #include "core/Log.h"
-#include "core/Timer.h"
 #include "platform/Folders.h"
-#include "progress/StatsFile.h"
+#include "progress/SafeWrite.h"
 
 namespace {
 
@@ -38,38 +36,16 @@ CString ScoreFileName(const wchar_t* player)
 bool BackUpScoreFile(const CPlayerScores& player)
 {
     const CString name = ScoreFileName(player.name);
-    CFile source;
-    if (!source.OpenRead(name))
-        return true;
-    CString timeText, datePart;
-    if (GetTimeString(timeText))
-        datePart = BackupDatePart(timeText);
     CString backupName;
-    bool ok = MakeNumberedFileName(L"Stats\\Backup\\", player.name + L"_" + datePart, L".sco", backupName);
-    CFile backup;
-    ok = ok && backup.OpenWrite(backupName);
-    if (ok)
-    {
-        ok = backup.Write(source.GetSize(), source.GetData());
-        ok = backup.Close() && ok;
-    }
-    if (ok)
+    const BackupResult result = CopyToDatedBackup(name, nullptr, player.name, L".sco", backupName);
+    if (result == BackupResult::Copied)
         CLog::Printf(L"Backed up score file %s to %s", name, backupName);
-    else
+    else if (result == BackupResult::Failed)
         CLog::Warning(L"Couldn't back up score file %s", name);
-    return ok;
+    return result != BackupResult::Failed;
 }
 
 }  // namespace
-
-bool ScoreReader::Take(void* out, size_t count)
-{
-    if (count > Remaining())
-        return false;
-    std::memcpy(out, data + pos, count);
-    pos += count;
-    return true;
-}
 
 // --- CLevelScores ---------------------------------------------------------------
 
@@ -81,11 +57,7 @@ void CLevelScores::Clear()
 {
     pairs.clear();
     maxMassFired = maxTime = 0.0f;
-    clusterCount = 0;
-    bestCluster = -1;
-    centroids.clear();
-    radii.clear();
-    assignment.clear();
+    ClearClusters();
 }
 
 void CLevelScores::AddScore(const ScorePair& pair)
@@ -114,7 +86,7 @@ void CLevelScores::Update()
     ComputeClusters();
 }
 
-CLevelScores::ReadResult CLevelScores::Read(ScoreReader& in, const wchar_t* fileName)
+CLevelScores::ReadResult CLevelScores::Read(ByteReader& in, const wchar_t* fileName)
 {
     Clear();
     int32_t keyBytes = 0;
@@ -203,7 +175,7 @@ void CPlayerScores::Clear()
     levels.clear();
 }
 
-bool CPlayerScores::Read(ScoreReader& in, const wchar_t* fileName)
+bool CPlayerScores::Read(ByteReader& in, const wchar_t* fileName)
 {
     Clear();
     loadFailed = true;
@@ -314,7 +286,7 @@ void LoadScoreFile(ScoreList& list, const wchar_t* playerName)
     CFile file;
     if (!file.OpenRead(name) || file.GetSize() < 1)
         return;
-    ScoreReader in{file.GetData(), size_t(file.GetSize()), 1};  // the byte-order flag is ignored
+    ByteReader in{file.GetData(), size_t(file.GetSize()), 1};  // the byte-order flag is ignored
     FindOrAddPlayer(list, playerName)->Read(in, name);
 }
 
@@ -371,21 +343,8 @@ bool RecordScore(ScoreList& list, const wchar_t* levelId, const ScorePair& pair)
 
     std::vector<unsigned char> bytes;
     player->Write(bytes);
-    const CString tempName = name + L".tmp";
-    CFile file;
-    bool ok = file.OpenWrite(tempName);
-    if (ok)
+    if (ReplaceUserFile(name, name + L".tmp", bytes) != ReplaceResult::Replaced)
     {
-        ok = file.Write(int(bytes.size()), bytes.data());
-        ok = file.Close() && ok;
-    }
-    const CString& folder = GetAppEnvironment().GetUserFolder();
-    const std::string tempPath = MakeOSPath(folder, tempName);
-    if (ok)
-        ok = std::rename(tempPath.c_str(), MakeOSPath(folder, name).c_str()) == 0;
-    if (!ok)
-    {
-        std::remove(tempPath.c_str());
         CLog::Warning(L"Couldn't write score file %s", name);
         return false;
     }

@@ -22,24 +22,12 @@
 
 #include "core/CString.h"
 #include "core/Maths.h"
+#include "progress/ByteReader.h"
 #include "world/ScorePair.h"
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "score pairs are copied as little-endian bytes"
 #endif
-
-// A read cursor over a score file loaded whole into memory.
-struct ScoreReader
-{
-    const unsigned char* data;
-    size_t size;
-    size_t pos;
-
-    size_t Remaining() const { return size - pos; }
-    // Copies count bytes and advances; false (nothing moves) when fewer remain.
-    bool Take(void* out, size_t count);
-    bool TakeInt(int32_t& value) { return Take(&value, 4); }
-};
 
 // One player's scores for one level.
 class CLevelScores
@@ -56,6 +44,9 @@ public:
     void Update();
     // The clustering of the current pairs (ScoreClusters.cpp).
     void ComputeClusters();
+    // No clustering held: K 0, best cluster -1, no centroids, radii or
+    // assignment (ScoreClusters.cpp).
+    void ClearClusters();
 
     // How reading a record ended.
     enum ReadResult {
@@ -64,7 +55,7 @@ public:
         READ_SKIPPED,  // damaged, but its end is known: the next record follows
         READ_FAILED    // damaged or truncated where nothing after it can be trusted
     };
-    ReadResult Read(ScoreReader& in, const wchar_t* fileName);
+    ReadResult Read(ByteReader& in, const wchar_t* fileName);
     void Write(std::vector<unsigned char>& out) const;
 
     CString key;
@@ -92,7 +83,7 @@ public:
     void Clear();
     // Reads a whole file (after its byte-order flag); false when anything in
     // it was refused. Records read in full are kept either way.
-    bool Read(ScoreReader& in, const wchar_t* fileName);
+    bool Read(ByteReader& in, const wchar_t* fileName);
     // The file's bytes, byte-order flag first.
     void Write(std::vector<unsigned char>& out) const;
     // The record with exactly this key, else a new empty one appended.

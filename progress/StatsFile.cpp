@@ -6,14 +6,14 @@
 // one only when every byte was written.
 #include "progress/PlayerStats.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/CString.h"
 #include "core/ConsoleVars.h"
 #include "core/File.h"
 #include "core/Log.h"
-#include "core/Timer.h"
+#include "progress/ByteReader.h"
+#include "progress/SafeWrite.h"
 #include "progress/StatsFile.h"
 #include "world/Zones.h"
 
@@ -126,16 +126,7 @@ void ZoneStats::SwapBytes()
 
 // --- Reading --------------------------------------------------------------------
 
-bool StatsReader::Take(void* out, size_t count)
-{
-    if (count > Remaining())
-        return false;
-    std::memcpy(out, data + pos, count);
-    pos += count;
-    return true;
-}
-
-bool ZoneStats::Read(StatsReader& in, int index, bool flip)
+bool ZoneStats::Read(ByteReader& in, int index, bool flip)
 {
     Reset(index);
     unsigned char header[kZoneHeaderSize];
@@ -197,7 +188,7 @@ bool ZoneStats::Read(StatsReader& in, int index, bool flip)
 
 bool ParseStats(PlayerStats& stats, const unsigned char* data, size_t size)
 {
-    StatsReader in{data, size, 0};
+    ByteReader in{data, size, 0};
 
     unsigned char fileFlag = 0;
     if (!in.Take(&fileFlag, 1))
@@ -292,31 +283,11 @@ const wchar_t* const kStatsTempName = L"Vexal.sta.tmp";
 
 void BackUpStats()
 {
-    CFile source;
-    if (!source.OpenRead(kStatsName, L"1"))
-        return;
-
-    CString timeText;
-    CString datePart;
-    if (GetTimeString(timeText))
-        datePart = BackupDatePart(timeText);
-    CString prefix = CString(L"Vexal_") + datePart;
     CString backupName;
-    if (!MakeNumberedFileName(L"Stats\\Backup\\", prefix, L".sta", backupName))
-    {
-        CLog::Printf(L"Couldn't back up stats to %s", backupName);
-        return;
-    }
-    CFile backup;
-    bool ok = backup.OpenWrite(backupName);
-    if (ok)
-    {
-        ok = backup.Write(source.GetSize(), source.GetData());
-        ok = backup.Close() && ok;
-    }
-    if (ok)
+    const BackupResult result = CopyToDatedBackup(kStatsName, L"1", L"Vexal", L".sta", backupName);
+    if (result == BackupResult::Copied)
         CLog::Printf(L"Backed up stats to %s", backupName);
-    else
+    else if (result == BackupResult::Failed)
         CLog::Printf(L"Couldn't back up stats to %s", backupName);
 }
 
@@ -362,19 +333,8 @@ bool PlayerStats::Save(const PlayerStats& stats)
 
     // Written beside the file first, so a failed write never leaves a
     // truncated "Vexal.sta" behind.
-    CFile file;
-    if (!file.OpenWrite(kStatsTempName))
-        return false;
-    bool ok = file.Write(int(bytes.size()), bytes.data());
-    ok = file.Close() && ok;
-    const CString& folder = GetAppEnvironment().GetUserFolder();
-    const std::string tempPath = MakeOSPath(folder, kStatsTempName);
-    if (ok)
-        ok = std::rename(tempPath.c_str(), MakeOSPath(folder, kStatsName).c_str()) == 0;
-    if (!ok)
-    {
-        std::remove(tempPath.c_str());
+    const ReplaceResult written = ReplaceUserFile(kStatsName, kStatsTempName, bytes);
+    if (written == ReplaceResult::Failed)
         CLog::Warning(L"couldn't write stats file %s", kStatsName);
-    }
-    return ok;
+    return written == ReplaceResult::Replaced;
 }

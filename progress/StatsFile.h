@@ -13,18 +13,6 @@
 #error "the statistics records are copied as little-endian bytes"
 #endif
 
-// A read cursor over a file loaded whole into memory.
-struct StatsReader
-{
-    const unsigned char* data;
-    size_t size;
-    size_t pos;
-
-    size_t Remaining() const { return size - pos; }
-    // Copies count bytes and advances; false (nothing moves) when fewer remain.
-    bool Take(void* out, size_t count);
-};
-
 // Reads a whole file's bytes into stats (whose zones the caller has reset);
 // false at the first fault that stops reading, with its warning logged.
 bool ParseStats(PlayerStats& stats, const unsigned char* data, size_t size);

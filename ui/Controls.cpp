@@ -17,12 +17,6 @@ namespace
 // Below this a page (or a control drawn by it) counts as invisible.
 const float kInvisibleAlpha = 0.0039f;
 
-void SetFontHighlight(CTTFont* font, const float* colour, float alpha)
-{
-    if (font)
-        font->SetHighlightColor(colour[0], colour[1], colour[2], colour[3] * alpha);
-}
-
 // Labels come from the language file: drawn as text, never as a format.
 void DrawPlainText(IBlobRenderer* renderer, CTTFont* font, int align, float x, float y,
                    const wchar_t* text)
@@ -104,6 +98,16 @@ void CControlBase::Disarm() {}
 bool CControlBase::OnButtonChange(const PointerState&) { return false; }
 bool CControlBase::OnDrag(int, const PointerState&) { return false; }
 void CControlBase::Render(IBlobRenderer*, const PointerState&, float) {}
+
+void CControlBase::RenderLabel(IBlobRenderer* renderer, float alpha) const
+{
+    if (!font || label.IsEmpty())
+        return;
+    renderer->SetTextColor(textColour[0], textColour[1], textColour[2], textColour[3] * alpha);
+    SetFontHighlight(font, highlightColour, alpha);
+    DrawPlainText(renderer, font, alignment, static_cast<float>(left), static_cast<float>(bottom),
+                  label.c_str());
+}
 
 void CControlBase::SetPosition(int x, int y)
 {
@@ -202,15 +206,13 @@ bool DispatchDragTo(CControlBase* control, const PointerState& pointer)
 }
 
 void DrawImmediateBox(IBlobRenderer* renderer, float x0, float y0, float x1, float y1, float r,
-                      float g, float b, float a)
+                      float g, float b, float a, Texture* texture)
 {
     CBatcher* batcher = renderer ? renderer->GetWorldBatcher() : nullptr;
     if (!batcher)
         return;
-    QuadBatch* current = batcher->GetCurrentBatch();
-    if (!current || current->texture || current->srcBlend != RB_SRC_ALPHA ||
-        current->dstBlend != RB_ONE_MINUS_SRC_ALPHA)
-        batcher->SelectBatchIn(nullptr, RB_SRC_ALPHA, RB_ONE_MINUS_SRC_ALPHA, 48);
+    // Keeps the current batch when it already draws this way.
+    batcher->SelectBatchIn(texture, RB_SRC_ALPHA, RB_ONE_MINUS_SRC_ALPHA, 48);
     batcher->SetColor(r, g, b, a);
     const float xs[4] = {x0, x1, x1, x0};
     const float ys[4] = {y0, y0, y1, y1};
@@ -218,16 +220,17 @@ void DrawImmediateBox(IBlobRenderer* renderer, float x0, float y0, float x1, flo
     batcher->FlushCurrentBatch(renderer);
 }
 
+void SetFontHighlight(CTTFont* font, const float* colour, float alpha)
+{
+    if (font)
+        font->SetHighlightColor(colour[0], colour[1], colour[2], colour[3] * alpha);
+}
+
 // --- CControlText ------------------------------------------------------------
 
 void CControlText::Render(IBlobRenderer* renderer, const PointerState&, float alpha)
 {
-    if (!font || label.IsEmpty())
-        return;
-    renderer->SetTextColor(textColour[0], textColour[1], textColour[2], textColour[3] * alpha);
-    SetFontHighlight(font, highlightColour, alpha);
-    DrawPlainText(renderer, font, alignment, static_cast<float>(left), static_cast<float>(bottom),
-                  label.c_str());
+    RenderLabel(renderer, alpha);
 }
 
 // --- CExecRegion -------------------------------------------------------------
@@ -562,10 +565,5 @@ void CControlButton::Render(IBlobRenderer* renderer, const PointerState&, float 
     renderer->SetColor(1.0f, 1.0f, 1.0f, 0.5f * alpha);
     renderer->DrawRectOutline(static_cast<float>(left), static_cast<float>(bottom),
                               static_cast<float>(width), static_cast<float>(height));
-    if (!font || label.IsEmpty())
-        return;
-    renderer->SetTextColor(textColour[0], textColour[1], textColour[2], textColour[3] * alpha);
-    SetFontHighlight(font, highlightColour, alpha);
-    DrawPlainText(renderer, font, alignment, static_cast<float>(left), static_cast<float>(bottom),
-                  label.c_str());
+    RenderLabel(renderer, alpha);
 }

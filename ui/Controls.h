@@ -15,6 +15,7 @@
 
 class IBlobRenderer;
 class CTTFont;
+class Texture;
 class CCommandController;
 class CControlBase;
 
@@ -120,6 +121,10 @@ public:
     void SetPressedInside(int button, bool inside) { pressedInside[button] = inside ? 1 : 0; }
 
 protected:
+    // The label at the control's bottom-left corner in its text and
+    // highlight colours; nothing without a font or a label.
+    void RenderLabel(IBlobRenderer* renderer, float alpha) const;
+
     int left = 0, bottom = 0, right = 1, top = 1, width = 1, height = 1;
     CTTFont* font = nullptr;  // one of the asset store's fonts, not owned
     float textColour[4] = {0.8f, 0.9f, 1.0f, 0.6f};
@@ -141,9 +146,14 @@ bool DispatchButtonTo(CControlBase* control, const PointerState& pointer);
 bool DispatchDragTo(CControlBase* control, const PointerState& pointer);
 
 // Draws one filled rectangle at once through the renderer's world batcher
-// (untextured, alpha blend), so what follows lies on top of it.
+// (alpha blend, untextured unless a texture is given), so what follows lies
+// on top of it.
 void DrawImmediateBox(IBlobRenderer* renderer, float x0, float y0, float x1, float y1, float r,
-                      float g, float b, float a);
+                      float g, float b, float a, Texture* texture = nullptr);
+
+// Sets a font's highlight colour, its alpha scaled by alpha; nothing for a
+// null font.
+void SetFontHighlight(CTTFont* font, const float* colour, float alpha);
 
 // A label and nothing else.
 class CControlText : public CControlBase

@@ -9,7 +9,6 @@
 #include "core/Localisation.h"
 #include "progress/PlayerStats.h"
 #include "render/AssetStore.h"
-#include "render/Batcher.h"
 #include "render/IBlobRenderer.h"
 #include "render/TTFont.h"
 #include "render/Texture.h"
@@ -28,37 +27,15 @@ bool MapUsable()
     return menu && menu->IsActive() && !GetGameState()->updatePromptShown && !menu->IsUnlockAnimating();
 }
 
-// One quad in the world batcher, drawn at once so that what follows lies on
-// top of it. A null texture draws it untextured.
-void DrawQuadNow(IBlobRenderer* renderer, Texture* texture, float x0, float y0, float x1, float y1,
-                 float r, float g, float b, float a)
-{
-    CBatcher* batcher = renderer->GetWorldBatcher();
-    if (!batcher)
-        return;
-    batcher->SelectBatchIn(texture, RB_SRC_ALPHA, RB_ONE_MINUS_SRC_ALPHA, 48);
-    batcher->SetColor(r, g, b, a);
-    const float xs[4] = {x0, x1, x1, x0};
-    const float ys[4] = {y0, y0, y1, y1};
-    batcher->AddRect(xs, ys);
-    batcher->FlushCurrentBatch(renderer);
-}
-
 void DrawDisc(IBlobRenderer* renderer, Texture* texture, const float* centre, float w, float h, float r,
               float g, float b, float a)
 {
-    DrawQuadNow(renderer, texture, centre[0] - w / 2, centre[1] - h / 2, centre[0] + w / 2, centre[1] + h / 2,
-                r, g, b, a);
+    DrawImmediateBox(renderer, centre[0] - w / 2, centre[1] - h / 2, centre[0] + w / 2, centre[1] + h / 2, r, g,
+                     b, a, texture);
 }
 
 CTTFont* Font(int slot) { return CAssetStore::Get()->GetFont(slot); }
 Texture* TextureSlot(int slot) { return CAssetStore::Get()->GetTexture(slot); }
-
-void SetFontHighlight(CTTFont* font, const float* colour, float alpha)
-{
-    if (font)
-        font->SetHighlightColor(colour[0], colour[1], colour[2], colour[3] * alpha);
-}
 
 void SetColour(float* out, float r, float g, float b, float a)
 {
@@ -370,8 +347,8 @@ void DrawRolloverCaption(IBlobRenderer* renderer, const RolloverCaption& record)
         x0 = (1.0f - q) * W / 2.0f;
         x1 = x0 + q * W;
     }
-    DrawQuadNow(renderer, round ? TextureSlot(57) : nullptr, x0, 0.045f * H, x1, 0.14f * H, 0.0f, 0.0f, 0.0f,
-                record.alpha);
+    DrawImmediateBox(renderer, x0, 0.045f * H, x1, 0.14f * H, 0.0f, 0.0f, 0.0f, record.alpha,
+                     round ? TextureSlot(57) : nullptr);
 
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     bool captionDrawn = false;

@@ -9,13 +9,13 @@
 // watches the splash and steps through the screens, each step waiting for
 // the previous screen to be fully shown (events of the game, not time).
 #include "GameProcess.h"
+#include "ShotReader.h"
 
 #include "app/GameState.h"
 #include "app/GameWindow.h"
 #include "app/Lifecycle.h"
 #include "core/Command.h"
 #include "core/File.h"
-#include "core/Image.h"
 #include "progress/Achievements.h"
 #include "progress/PlayerStats.h"
 #include "render/IBlobRenderer.h"
@@ -169,53 +169,6 @@ private:
     bool hadSplash = false;
 };
 
-struct Shot
-{
-    int width = 0, height = 0, bytesPerPixel = 0;
-    std::vector<unsigned char> pixels;   // bottom row first
-
-    const unsigned char* At(int x, int yUp) const
-    {
-        return &pixels[(size_t(yUp) * width + x) * bytesPerPixel];
-    }
-};
-
-// Reads a shot with the game's own reader in a child, so that this process
-// runs no game code of its own.
-bool ReadShot(const std::string& userFolder, const std::string& name, const std::string& rawPath, Shot& shot)
-{
-    pid_t child = fork();
-    if (child == 0)
-    {
-        GetAppEnvironment().SetUserFolder(CString::FromUTF8((userFolder + "/").c_str()).c_str());
-        CImageIO_Targa reader;
-        CSmartPtr<CImage> image = reader.ReadImage(CString::FromUTF8(name.c_str()).c_str());
-        if (!image)
-            _exit(1);
-        FILE* f = std::fopen(rawPath.c_str(), "wb");
-        if (!f)
-            _exit(2);
-        const int header[3] = {image->GetWidth(), image->GetHeight(), image->GetBytesPerPixel()};
-        std::fwrite(header, sizeof header, 1, f);
-        std::fwrite(image->GetPixels(), 1, size_t(image->GetDataSize()), f);
-        std::fclose(f);
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
-    std::string raw = ReadFile(rawPath);
-    int header[3];
-    if (raw.size() < sizeof header)
-        return false;
-    std::memcpy(header, raw.data(), sizeof header);
-    shot.width = header[0];
-    shot.height = header[1];
-    shot.bytesPerPixel = header[2];
-    shot.pixels.assign(raw.begin() + sizeof header, raw.end());
-    return shot.bytesPerPixel >= 3 && shot.pixels.size() == size_t(shot.width) * shot.height * shot.bytesPerPixel;
-}
-
 // Share of the pixels of a row span whose blue channel is at least `blue`.
 // The shot holds BGR bytes as the TGA file stores them.
 float BlueShare(const Shot& s, int x0, int x1, int yUp, int blue)
@@ -277,10 +230,9 @@ TEST(BlackboxScreens, SplashHandsOverToTheZoneMapAndTheScreensShow)
     // The splash: the logo lights the middle of the view; the zone map
     // later fills the view where the splash left it dark.
     const Shot& splash = shots[0];
-    auto sum = [](const Shot& s, int x, int y) { const unsigned char* p = s.At(x, y); return p[0] + p[1] + p[2]; };
     int lit = 0;
     for (int x = splash.width / 4; x < 3 * splash.width / 4; x += 4)
-        lit += sum(splash, x, splash.height / 2) > 150;
+        lit += splash.Sum(x, splash.height / 2) > 150;
     EXPECT_GT(lit, 10);
 
     // The notice: its card's outline, light blue, along the card's top edge

@@ -10,13 +10,13 @@
 // for a settled frame (the world faded in, the zoom at rest, the pointer
 // parked in a corner), notes what the camera saw and queues the command.
 #include "GameProcess.h"
+#include "ShotReader.h"
 
 #include "app/GameState.h"
 #include "app/GameWindow.h"
 #include "app/Lifecycle.h"
 #include "core/Command.h"
 #include "core/File.h"
-#include "core/Image.h"
 #include "render/IBlobRenderer.h"
 #include "world/Blobiverse.h"
 
@@ -114,50 +114,6 @@ private:
     bool queued = false;
 };
 
-// A screenshot as read back: RGB bytes, bottom row first (as the frame
-// buffer holds them).
-struct Shot
-{
-    int width = 0, height = 0, bytesPerPixel = 0;
-    std::vector<unsigned char> pixels;
-};
-
-// Reads the shot with the game's own reader in a child, so that this
-// process runs no game code of its own (the games fork from it).
-bool ReadShot(const std::string& userFolder, const std::string& name, const std::string& rawPath, Shot& shot)
-{
-    pid_t child = fork();
-    if (child == 0)
-    {
-        GetAppEnvironment().SetUserFolder(CString::FromUTF8((userFolder + "/").c_str()).c_str());
-        CImageIO_Targa reader;
-        CSmartPtr<CImage> image = reader.ReadImage(CString::FromUTF8(name.c_str()).c_str());
-        if (!image)
-            _exit(1);
-        FILE* f = std::fopen(rawPath.c_str(), "wb");
-        if (!f)
-            _exit(2);
-        const int header[3] = {image->GetWidth(), image->GetHeight(), image->GetBytesPerPixel()};
-        std::fwrite(header, sizeof header, 1, f);
-        std::fwrite(image->GetPixels(), 1, size_t(image->GetDataSize()), f);
-        std::fclose(f);
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
-    std::string raw = ReadFile(rawPath);
-    int header[3];
-    if (raw.size() < sizeof header)
-        return false;
-    std::memcpy(header, raw.data(), sizeof header);
-    shot.width = header[0];
-    shot.height = header[1];
-    shot.bytesPerPixel = header[2];
-    shot.pixels.assign(raw.begin() + sizeof header, raw.end());
-    return shot.pixels.size() == size_t(shot.width) * shot.height * shot.bytesPerPixel;
-}
-
 class BlackboxScreenshot : public ::testing::Test {
 protected:
     void SetUp() override
@@ -204,14 +160,9 @@ struct View
 
     const unsigned char* At(int x, int yTop) const
     {
-        const int row = height - 1 - yTop;  // the frame buffer's rows run bottom up
-        return &shot.pixels[(size_t(row) * shot.width + x) * shot.bytesPerPixel];
+        return shot.At(x, height - 1 - yTop);  // the frame buffer's rows run bottom up
     }
-    int Sum(int x, int yTop) const
-    {
-        const unsigned char* p = At(x, yTop);
-        return p[0] + p[1] + p[2];
-    }
+    int Sum(int x, int yTop) const { return shot.Sum(x, height - 1 - yTop); }
     bool Inside(int x, int yTop) const { return x >= 0 && x < width && yTop >= 0 && yTop < height; }
 };
 

@@ -72,7 +72,7 @@ const std::vector<ScorePair> kB = {{0.125f, 70.0f}};
 // Reads a file's bytes (after the byte-order flag) into a player.
 bool Parse(CPlayerScores& player, const std::vector<unsigned char>& bytes)
 {
-    ScoreReader in{bytes.data(), bytes.size(), 1};
+    ByteReader in{bytes.data(), bytes.size(), 1};
     return player.Read(in, L"Stats\\Test.sco");
 }
 

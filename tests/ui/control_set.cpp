@@ -3,12 +3,11 @@
 // click, drags, and the tooltip's timing, placement and clamping.
 #include "core/Command.h"
 #include "core/ConsoleVars.h"
-#include "tests/support/RecordingRenderer.h"
+#include "ScreenTextRenderer.h"
 #include "ui/ControlSet.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <string>
 
 namespace {
@@ -16,32 +15,17 @@ namespace {
 const int kW = 800, kH = 600;
 
 // Keeps the screen texts and outlines the set draws.
-class TextRenderer : public FakeRenderer {
+class TextRenderer : public ScreenTextRenderer {
 public:
-    TextRenderer() : FakeRenderer(kW, kH) {}
-    struct ScreenText {
-        int align;
-        float x, y;
-        std::wstring text;
-    };
+    TextRenderer() : ScreenTextRenderer(kW, kH) {}
     struct Outline {
         float x, y, w, h;
     };
-    void DrawTextScreen(CTTFont*, int align, float x, float y, const wchar_t* format, ...) override
-    {
-        wchar_t buffer[4096];
-        va_list args;
-        va_start(args, format);
-        VFormatWide(buffer, 4096, format, args);
-        va_end(args);
-        screenTexts.push_back({align, x, y, buffer});
-    }
     void DrawRectOutline(float x, float y, float w, float h) override
     {
         outlines.push_back({x, y, w, h});
         RecordingRenderer::DrawRectOutline(x, y, w, h);
     }
-    std::vector<ScreenText> screenTexts;
     std::vector<Outline> outlines;
 };
 

@@ -16,25 +16,19 @@
 #include "render/AssetStore.h"
 #include "render/Batcher.h"
 #include "render/Texture.h"
-#include "tests/support/RecordingRenderer.h"
+#include "ScreenTextRenderer.h"
 #include "ui/ScoreGraph.h"
 
 namespace {
 
 // The recording renderer, also keeping what the graph's own calls take:
 // rectangles, screen texts, the RGBA colour and the batched marker quads.
-class GraphRenderer : public FakeRenderer
+class GraphRenderer : public ScreenTextRenderer
 {
 public:
     struct Rect
     {
         float a, b, c, d;
-    };
-    struct ScreenText
-    {
-        int align;
-        float x, y;
-        std::wstring text;
     };
     struct Marker
     {
@@ -42,10 +36,9 @@ public:
         uint32_t color;
     };
 
-    GraphRenderer() : FakeRenderer(1000, 768) {}
+    GraphRenderer() : ScreenTextRenderer(1000, 768) {}
 
     std::vector<Rect> rects, outlines;
-    std::vector<ScreenText> screenTexts;
     std::vector<Marker> markers;
     int depth2D = 0;
 
@@ -63,15 +56,6 @@ public:
     {
         std::memcpy(current, rgba, sizeof current);
         RecordingRenderer::SetColorRGBA(rgba);
-    }
-    void DrawTextScreen(CTTFont*, int align, float x, float y, const wchar_t* format, ...) override
-    {
-        wchar_t buffer[4096];
-        va_list args;
-        va_start(args, format);
-        VFormatWide(buffer, 4096, format, args);
-        va_end(args);
-        screenTexts.push_back({align, x, y, buffer});
     }
     void Begin2D() override
     {

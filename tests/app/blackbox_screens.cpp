@@ -170,12 +170,12 @@ private:
 };
 
 // Share of the pixels of a row span whose blue channel is at least `blue`.
-// The shot holds BGR bytes as the TGA file stores them.
+// The game's reader turns the file's BGR bytes into RGB.
 float BlueShare(const Shot& s, int x0, int x1, int yUp, int blue)
 {
     int n = 0, hit = 0;
     for (int x = x0; x <= x1; ++x, ++n)
-        hit += s.At(x, yUp)[0] >= blue;
+        hit += s.At(x, yUp)[2] >= blue;
     return n ? float(hit) / float(n) : 0.0f;
 }
 

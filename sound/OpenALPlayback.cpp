@@ -33,6 +33,86 @@ CSoundOpenAL::~CSoundOpenAL()
         g_OpenAL.alDeleteBuffers(1, &buffer);
 }
 
+OggDecodeReport DecodeOggFile(FILE* file, CSoundBuffer& buffer, const std::atomic<bool>* cancel)
+{
+    OggDecodeReport report;
+    buffer.channels = 0;
+    buffer.sampleRate = 0;
+    buffer.samples.clear();
+    if (fseeko(file, 0, SEEK_END) == 0)
+        report.fileBytes = ftello(file);
+    std::rewind(file);
+    OggVorbis_File stream;
+    if (ov_open(file, &stream, nullptr, 0) != 0) {
+        // vorbisfile leaves a file it could not open to the caller.
+        std::fclose(file);
+        report.status = OggDecodeReport::kNotVorbis;
+        return report;
+    }
+    vorbis_info* info = ov_info(&stream, -1);
+    int32_t channels = info ? info->channels : 0;
+    // A packet of at least one byte gives at most half a long block of
+    // frames: a length beyond that is not in the file, whatever its last
+    // page claims.
+    long long blockFrames = info ? std::max(vorbis_info_blocksize(info, 1), 0) / 2 : 0;
+    report.claimedFrames = ov_pcm_total(&stream, -1);
+    long long bytesPerFrame = 2LL * std::max(channels, 1);
+    if (report.claimedFrames > 0 &&
+        (report.fileBytes <= 0 || report.claimedFrames / std::max(blockFrames, 1LL) > report.fileBytes)) {
+        ov_clear(&stream);
+        report.status = OggDecodeReport::kClaimsTooMuch;
+        return report;
+    }
+    if (report.claimedFrames > kMaxDecodedSoundBytes / bytesPerFrame) {
+        ov_clear(&stream);
+        report.status = OggDecodeReport::kTooLong;
+        return report;
+    }
+    buffer.channels = channels;
+    buffer.sampleRate = info ? int32_t(info->rate) : 0;
+    if (report.claimedFrames > 0)
+        buffer.samples.reserve(size_t(report.claimedFrames * bytesPerFrame));
+    char chunk[32768];
+    int section = 0;
+    for (;;) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            report.status = OggDecodeReport::kCancelled;
+            break;
+        }
+        long got = ov_read(&stream, chunk, sizeof chunk, 0, 2, 1, &section);
+        if (got <= 0)
+            break;
+        // The claim may also be short of what the file holds.
+        if (buffer.samples.size() + size_t(got) > size_t(kMaxDecodedSoundBytes)) {
+            report.status = OggDecodeReport::kTooLong;
+            break;
+        }
+        buffer.samples.insert(buffer.samples.end(), chunk, chunk + got);
+    }
+    ov_clear(&stream);   // closes the file too
+    if (report.status != OggDecodeReport::kDecoded) {
+        buffer.samples.clear();
+        buffer.samples.shrink_to_fit();
+    }
+    return report;
+}
+
+void ReportOggDecode(const wchar_t* path, const OggDecodeReport& report)
+{
+    switch (report.status) {
+    case OggDecodeReport::kClaimsTooMuch:
+        CLog::Warning(L"sound %s claims %lld samples, more than its %lld bytes can hold: not loaded", path,
+                      report.claimedFrames, report.fileBytes);
+        break;
+    case OggDecodeReport::kTooLong:
+        CLog::Warning(L"sound %s decodes to more than %d MB: not loaded", path,
+                      int(kMaxDecodedSoundBytes >> 20));
+        break;
+    default:
+        break;
+    }
+}
+
 void LoadOggFile(CSoundBuffer& buffer, const wchar_t* path)
 {
     FILE* file = nullptr;
@@ -40,28 +120,7 @@ void LoadOggFile(CSoundBuffer& buffer, const wchar_t* path)
         CLog::Printf(L"can't load sound %s", path);
         return;
     }
-    OggVorbis_File stream;
-    if (ov_open(file, &stream, nullptr, 0) != 0) {
-        // vorbisfile leaves a file it could not open to the caller.
-        std::fclose(file);
-        return;
-    }
-    vorbis_info* info = ov_info(&stream, -1);
-    buffer.channels = info ? info->channels : 0;
-    buffer.sampleRate = info ? int32_t(info->rate) : 0;
-    buffer.samples.clear();
-    ogg_int64_t frames = ov_pcm_total(&stream, -1);
-    if (frames > 0 && buffer.channels > 0)
-        buffer.samples.reserve(size_t(frames) * size_t(buffer.channels) * 2);
-    char chunk[32768];
-    int section = 0;
-    for (;;) {
-        long got = ov_read(&stream, chunk, sizeof chunk, 0, 2, 1, &section);
-        if (got <= 0)
-            break;
-        buffer.samples.insert(buffer.samples.end(), chunk, chunk + got);
-    }
-    ov_clear(&stream);   // closes the file too
+    ReportOggDecode(path, DecodeOggFile(file, buffer));
 }
 
 int UploadSoundBuffer(const CSoundBuffer& buffer, ALuint& name)

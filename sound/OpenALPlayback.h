@@ -8,7 +8,9 @@
 
 #include <AL/al.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "core/CString.h"
@@ -28,8 +30,27 @@ public:
 };
 
 // Decodes "path" (user folder first, then installation folder) whole; a
-// missing or broken file leaves the buffer empty.
+// missing or broken file leaves the buffer empty, and a file that claims more
+// samples than it can hold is refused with a log line.
 void LoadOggFile(CSoundBuffer& buffer, const wchar_t* path);
+
+// No sound is decoded past this many bytes of samples (six minutes of 16-bit
+// stereo at 44.1 kHz); a longer one is refused whole.
+constexpr long long kMaxDecodedSoundBytes = 64LL << 20;
+
+struct OggDecodeReport {
+    enum Status { kDecoded, kNotVorbis, kClaimsTooMuch, kTooLong, kCancelled };
+    Status status = kDecoded;
+    long long claimedFrames = 0;   // the length the stream states
+    long long fileBytes = 0;
+};
+// The decoding half of LoadOggFile on a file already open, which it closes:
+// no log and no shared state, so it may run on any thread. Anything but
+// kDecoded leaves the buffer empty; `cancel`, when set, stops it between
+// chunks.
+OggDecodeReport DecodeOggFile(FILE* file, CSoundBuffer& buffer, const std::atomic<bool>* cancel = nullptr);
+// The log line for a refused file (nothing for the other outcomes).
+void ReportOggDecode(const wchar_t* path, const OggDecodeReport& report);
 // 0 on success, 1 when there is nothing to upload (no buffer is made).
 int UploadSoundBuffer(const CSoundBuffer& buffer, ALuint& name);
 

@@ -13,6 +13,8 @@ ALuint g_LowPassFilter = 0;
 
 namespace {
 
+OpenALLoader openALLoader = nullptr;
+
 CString Wide(const char* narrow)
 {
     return CString::FromUTF8(narrow ? narrow : "");
@@ -163,6 +165,8 @@ bool OpenOpenALDevice(const OpenALEntryPoints& al, const OpenALEntryPoints* list
     return true;
 }
 
+void SetOpenALLoader(OpenALLoader loader) { openALLoader = loader; }
+
 bool SoundSystem::InitOpenAL()
 {
     CLog::Printf(L"Initializing OpenAL");
@@ -170,7 +174,7 @@ bool SoundSystem::InitOpenAL()
     waves = new CWaves;
     // Without the library the table stays empty and the device list finds
     // nothing, which is what the log then says.
-    LoadOpenALEntryPoints(&g_OpenAL);
+    (openALLoader ? openALLoader : LoadOpenALEntryPoints)(&g_OpenAL);
     bool opened = OpenOpenALDevice(g_OpenAL);
     if (!opened) {
         CLog::Warning(L"Failed to initialize OpenAL");
@@ -193,10 +197,11 @@ bool SoundSystem::InitOpenAL()
     if (LoadEfxFunctions()) {
         g_OpenALEfx.alGenFilters(1, &g_LowPassFilter);
         if (al.alGetError() != AL_NO_ERROR) {
+            // The filter is attached to nothing: sound goes on without it.
             g_LowPassFilter = 0;
             CLog::Warning(L"Error generating OpenAL filter: err = %d", 1);
-            ReleaseOpenAL(waves);
-            return false;
+            CLog::Printf(L"Sound plays without the low-pass filter");
+            return true;
         }
         if (g_OpenALEfx.alIsFilter(g_LowPassFilter)) {
             g_OpenALEfx.alFilteri(g_LowPassFilter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);

@@ -54,6 +54,12 @@ int ChooseOpenALDevice(const COpenALDeviceList& list);
 // it current. listTable, when given, is the table the list runs on.
 bool OpenOpenALDevice(const OpenALEntryPoints& al, const OpenALEntryPoints* listTable = nullptr);
 
+// What fills the process-wide table when the sound starts; null (the
+// default) loads the library. A test registers its own to stand in for parts
+// of OpenAL.
+using OpenALLoader = bool (*)(OpenALEntryPoints* table);
+void SetOpenALLoader(OpenALLoader loader);
+
 // An empty table of wave-file slots that lives while the sound system runs;
 // the game loads no wave files into it.
 struct CWaves {

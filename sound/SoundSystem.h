@@ -45,7 +45,8 @@ public:
     // Start-up pieces run by InitializeSoundSystem at the end of the countdown.
     void ResetStartupState(void* windowHandle);   // pitch 1, fade state 0, delays 0, no post-splash sounds
     // Opens the device, the pool and the filter; false (all released again)
-    // when no library or device could be had.
+    // when no library, device or pool could be had. Sound goes on without
+    // the filter when it cannot be made.
     bool InitOpenAL();
     void LoadPreSplashSounds();   // creates the songs and starts the current one silently
     void LoadPostSplashSounds();  // effects and consume tracks

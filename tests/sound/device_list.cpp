@@ -1,7 +1,11 @@
 // Choosing the audio device: a device list over fake ALC functions (listed
-// names, the devices they open, the default) and the real start-up on
-// openal-soft's null output.
+// names, the devices they open, the default), the real start-up on
+// openal-soft's null output, and a start-up whose low-pass filter cannot be
+// made, which keeps its sound.
 #include "SoundTestUtil.h"
+
+#include "app/GameState.h"
+#include "app/Lifecycle.h"
 
 #include <cstring>
 #include <map>
@@ -275,6 +279,82 @@ TEST(DeviceStartUp, OpensThePoolAndTheLowPassFilter)
     ASSERT_TRUE(sound.InitOpenAL());
     EXPECT_EQ(SoundPoolCount, kSoundPoolSize);
     ReleaseOpenAL(sound.waves);
+}
+
+// --- the real library with EFX faults ---------------------------------------------
+
+enum class EfxFault { kNone, kGenFiltersFails, kFunctionMissing };
+EfxFault efxFault = EfxFault::kNone;
+LPALGETPROCADDRESS realGetProcAddress = nullptr;
+LPALGENFILTERS realGenFilters = nullptr;
+
+// openal-soft refuses a negative count with an error, as a failing driver would.
+void FailingGenFilters(ALsizei, ALuint* names) { realGenFilters(-1, names); }
+
+void* FaultyGetProcAddress(const ALchar* name)
+{
+    if (efxFault == EfxFault::kFunctionMissing && std::strcmp(name, "alGetFilterfv") == 0)
+        return nullptr;
+    if (efxFault == EfxFault::kGenFiltersFails && std::strcmp(name, "alGenFilters") == 0) {
+        realGenFilters = reinterpret_cast<LPALGENFILTERS>(realGetProcAddress(name));
+        return reinterpret_cast<void*>(FailingGenFilters);
+    }
+    return realGetProcAddress(name);
+}
+
+bool LoadWithEfxFault(OpenALEntryPoints* table)
+{
+    if (!LoadOpenALEntryPoints(table))
+        return false;
+    realGetProcAddress = table->alGetProcAddress;
+    table->alGetProcAddress = FaultyGetProcAddress;
+    return true;
+}
+
+TEST(DeviceStartUp, SoundStaysOnWithoutTheLowPassFilter)
+{
+    MakeAllSounds(0.2);
+    struct Case {
+        const char* what;
+        EfxFault fault;
+        bool filter;
+        int filterErrors;   // "Error generating OpenAL filter" and what follows it
+    };
+    const Case cases[] = {
+        {"the filter is made", EfxFault::kNone, true, 0},
+        {"the filter cannot be made", EfxFault::kGenFiltersFails, false, 1},
+        {"an EFX function is missing", EfxFault::kFunctionMissing, false, 0},
+    };
+    SetOpenALLoader(LoadWithEfxFault);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        efxFault = c.fault;
+        CGameState* gs = GetGameState();
+        gs->soundEnabled = 1;
+        g_SoundSystem.currentSong = 1;
+        LogWatch log;
+        InitializeSoundSystem();
+        std::wstring text = log.Since();
+        EXPECT_TRUE(g_SoundSystem.IsInitialized());
+        EXPECT_EQ(gs->soundEnabled, 1);
+        EXPECT_EQ(SoundPoolCount, kSoundPoolSize);
+        EXPECT_EQ(g_LowPassFilter != 0, c.filter);
+        EXPECT_EQ(Count(text, L"Error generating OpenAL filter: err = 1"), c.filterErrors) << CString(text.c_str()).ToUTF8();
+        EXPECT_EQ(Count(text, L"Sound plays without the low-pass filter"), c.filterErrors);
+        EXPECT_EQ(Count(text, L"No audio device could be opened"), 0);
+        EXPECT_EQ(Count(text, L"Failed to initialize OpenAL"), 0);
+        // Effects and the start-up song play.
+        g_SoundSystem.PlaySound(2, 1.0f, 1.0f);
+        ALint state = AL_STOPPED;
+        g_OpenAL.alGetSourcei(SoundPoolSources[0], AL_SOURCE_STATE, &state);
+        EXPECT_EQ(state, AL_PLAYING);
+        EXPECT_TRUE(g_SoundSystem.songs[1]->playing);
+        g_SoundSystem.Shutdown();
+        EXPECT_EQ(g_LowPassFilter, 0u);
+        DeleteGameState();
+    }
+    SetOpenALLoader(nullptr);
+    efxFault = EfxFault::kNone;
 }
 
 }  // namespace

@@ -109,6 +109,8 @@ TEST_F(TextureUpload, LoadsFromTheTexturesFolder) {
     const std::string dir = tmpl;
     ASSERT_EQ(system(("mkdir -p " + dir + "/Textures").c_str()), 0);
     std::wstring wdir(dir.begin(), dir.end());
+    // Restored afterwards: an empty folder would mean the installation folder.
+    const CString userFolder = GetAppEnvironment().GetUserFolder();
     GetAppEnvironment().SetUserFolder(wdir.c_str());
     // BGR bytes as stored in the file: without keep-BGR red and blue swap back.
     const unsigned char bgra[4] = {255, 0, 0, 255};
@@ -125,7 +127,7 @@ TEST_F(TextureUpload, LoadsFromTheTexturesFolder) {
     DrawTextured(*renderer, &t);  // mip-mapped path
     const Pixel p = ReadPixel(150, 150);
     EXPECT_TRUE(Near(p, 255, 0, 0) || Near(p, 0, 0, 255)) << p;
-    GetAppEnvironment().SetUserFolder(L"");
+    GetAppEnvironment().SetUserFolder(userFolder.c_str());
     ASSERT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
 

@@ -13,11 +13,21 @@
 // - BM_PeakMemoryAllSongs: a process that starts the sound system and
 //   decodes every song; "peak_MB" is its peak resident size, goal under
 //   300 MB.
+// - BM_FirstStartOfSongTen: the frames that start the zone S3 for the first
+//   time in a run: the song is selected as a level start does, then the
+//   ticks run until its six layers play. The time is the worst of those
+//   frames' sound work, goal under 50 ms. Before it, the game's frames run
+//   paced at 80 a second for as long as the sound start-up still works
+//   ahead (at most 10 s); "lead_worst_ms" is the worst of those frames and
+//   "peak_MB" the process's peak resident size at the end. Each iteration is
+//   a fresh process.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -206,5 +216,78 @@ void BM_PeakMemoryAllSongs(benchmark::State& state)
     state.counters["peak_MB"] = peakMB;
 }
 BENCHMARK(BM_PeakMemoryAllSongs)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+bool SongTenReady()
+{
+    for (CTrackOpenAL* layer : g_SoundSystem.songs[10]->layers)
+        if (!layer->loaded)
+            return false;
+    return true;
+}
+
+void BM_FirstStartOfSongTen(benchmark::State& state)
+{
+    double leadWorst = 0.0, peakMB = 0.0;
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            SoundSystem& s = g_SoundSystem;
+            s.currentSong = 1;
+            if (!StartSound())
+                _exit(3);
+            auto ms = [](Clock::time_point from) {
+                return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+            };
+            // The zone map's frames while the start-up works ahead.
+            double lead = 0.0;
+            for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && !SongTenReady();) {
+                auto t = Clock::now();
+                UpdateGameAudio(0.0125f);
+                lead = std::max(lead, ms(t));
+                std::this_thread::sleep_for(std::chrono::microseconds(12500));
+            }
+            // The level start, then its ticks until the layers play.
+            double worst = 0.0;
+            auto t = Clock::now();
+            s.UpdateMusic(0.0f, 1.0f);
+            s.SelectSong(10, 0.5f);
+            UpdateGameAudio(0.0125f);
+            worst = ms(t);
+            for (int frame = 0; frame < 200 && !s.songs[10]->playing; ++frame) {
+                t = Clock::now();
+                UpdateGameAudio(0.0125f);
+                worst = std::max(worst, ms(t));
+            }
+            bool played = s.songs[10]->playing && SongTenReady();
+            struct rusage usage;
+            getrusage(RUSAGE_SELF, &usage);
+            double report[3] = {played ? worst : -1.0, lead, double(usage.ru_maxrss) / 1024.0};
+            if (write(fds[1], report, sizeof report) != sizeof report)
+                _exit(2);
+            _exit(0);
+        }
+        close(fds[1]);
+        double report[3] = {-1.0, 0.0, 0.0};
+        bool ok = read(fds[0], report, sizeof report) == sizeof report;
+        close(fds[0]);
+        waitpid(pid, nullptr, 0);
+        if (!ok || report[0] < 0.0) {
+            state.SkipWithError("song 10 did not start");
+            return;
+        }
+        state.SetIterationTime(report[0] / 1000.0);
+        leadWorst = std::max(leadWorst, report[1]);
+        peakMB = std::max(peakMB, report[2]);
+    }
+    state.counters["lead_worst_ms"] = leadWorst;
+    state.counters["peak_MB"] = peakMB;
+}
+BENCHMARK(BM_FirstStartOfSongTen)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -310,6 +310,7 @@ void InitializeSoundSystem()
     }
     g_SoundSystem.LoadPreSplashSounds();   // marks the sound system initialised
     g_SoundSystem.LoadPostSplashSounds();
+    g_SoundSystem.DecodeSongsAhead();
 }
 
 void StartSplashScreen()

@@ -18,9 +18,10 @@
 //   ticks run until its six layers play. The time is the worst of those
 //   frames' sound work, goal under 50 ms. Before it, the game's frames run
 //   paced at 80 a second for as long as the sound start-up still works
-//   ahead (at most 10 s); "lead_worst_ms" is the worst of those frames and
-//   "peak_MB" the process's peak resident size at the end. Each iteration is
-//   a fresh process.
+//   ahead (at most 10 s); "lead_worst_ms" is the worst of those frames, goal
+//   under 50 ms, and "peak_MB" the process's peak resident size at the end,
+//   with every song decoded, goal under 300 MB. Each iteration is a fresh
+//   process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,6 +56,7 @@ bool StartSound()
         return false;
     s.LoadPreSplashSounds();
     s.LoadPostSplashSounds();
+    s.DecodeSongsAhead();
     return true;
 }
 
@@ -246,7 +248,8 @@ void BM_FirstStartOfSongTen(benchmark::State& state)
             };
             // The zone map's frames while the start-up works ahead.
             double lead = 0.0;
-            for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && !SongTenReady();) {
+            for (auto end = Clock::now() + std::chrono::seconds(10);
+                 Clock::now() < end && !(SongTenReady() && s.SongsDecodedAhead());) {
                 auto t = Clock::now();
                 UpdateGameAudio(0.0125f);
                 lead = std::max(lead, ms(t));

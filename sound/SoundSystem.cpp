@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/Localisation.h"
 #include "core/Log.h"
 #include "core/Maths.h"
+#include "sound/DecodeAhead.h"
 #include "sound/Music.h"
 #include "sound/OpenALDevice.h"
 #include "sound/OpenALPlayback.h"
@@ -65,6 +67,11 @@ void SoundSystem::LoadEffect(CSoundOpenAL& effect, const wchar_t* fileName)
 
 void SoundSystem::LoadTrack(CTrackOpenAL& track)
 {
+    std::unique_ptr<CSoundBuffer> ahead;
+    if (g_SoundSystem.decodeAhead && g_SoundSystem.decodeAhead->Claim(&track, ahead)) {
+        track.SetPendingData(ahead.release());
+        return;
+    }
     CSoundBuffer* decoded = new CSoundBuffer;
     LoadOggFile(*decoded, SoundPath(track.fileName.c_str()).c_str());
     track.SetPendingData(decoded);
@@ -108,11 +115,47 @@ void SoundSystem::LoadPostSplashSounds()
     postSplashSoundsLoaded = 1;
 }
 
+void SoundSystem::DecodeSongsAhead()
+{
+    if (!initialised || decodeAhead)
+        return;
+    decodeAhead = new CDecodeAhead;
+    for (int layerCount = 6; layerCount >= 1; --layerCount)
+        for (int i = 1; i < kSongCount; ++i) {
+            if (!songs[i] || int(songs[i]->layers.size()) != layerCount)
+                continue;
+            for (CTrackOpenAL* layer : songs[i]->layers)
+                if (!layer->loaded && !layer->pendingData && !layer->reportedNotLoaded &&
+                    !decodeAhead->Queue(layer, SoundPath(layer->fileName.c_str()).c_str()))
+                    layer->SetPendingData(new CSoundBuffer);   // said once; the first start reports it
+        }
+    decodeAhead->Start();
+}
+
+bool SoundSystem::SongsDecodedAhead() const { return !decodeAhead || decodeAhead->Idle(); }
+
+void SoundSystem::UploadDecodedLayer()
+{
+    const void* key = nullptr;
+    std::unique_ptr<CSoundBuffer> decoded;
+    if (!decodeAhead || !decodeAhead->TakeFinished(key, decoded))
+        return;
+    // The keys are the layers of the songs, which live until Shutdown.
+    CTrackOpenAL* layer = const_cast<CTrackOpenAL*>(static_cast<const CTrackOpenAL*>(key));
+    layer->SetPendingData(decoded.release());
+    if (!layer->loaded && !layer->pendingData->samples.empty()) {
+        layer->Attach(layer->pendingData);
+        layer->SetPendingData(nullptr);
+    }
+}
+
 void SoundSystem::Shutdown()
 {
     if (!initialised)
         return;
     CLog::Printf(L"Deinitializing SoundSystem");
+    delete decodeAhead;   // waits for the worker
+    decodeAhead = nullptr;
     // The pool lets go of the effect buffers before they are deleted.
     const OpenALEntryPoints& al = g_OpenAL;
     for (int i = 0; i < SoundPoolCount && al.alSourceStop; ++i) {
@@ -265,6 +308,7 @@ void SoundSystem::UpdateMusic(float dt, float timeScale)
 {
     if (!initialised)
         return;
+    UploadDecodedLayer();
     if (startDelay > 0.0f) {
         startDelay -= dt;
         return;

@@ -12,6 +12,7 @@
 
 #include "core/CString.h"
 
+class CDecodeAhead;
 class CMusic;
 class CSoundOpenAL;
 class CTrackOpenAL;
@@ -50,6 +51,13 @@ public:
     bool InitOpenAL();
     void LoadPreSplashSounds();   // creates the songs and starts the current one silently
     void LoadPostSplashSounds();  // effects and consume tracks
+    // Decodes every song that has not played yet on a worker thread, the
+    // songs of most layers first, so that no song's first start decodes in
+    // its frame. UpdateMusic uploads what is done, a layer a frame; a song
+    // started earlier takes its layers over at once.
+    void DecodeSongsAhead();
+    // Nothing left to decode ahead or to upload.
+    bool SongsDecodedAhead() const;
     // Reset, OpenAL and the songs only.
     virtual bool Init(void* windowHandle);
     virtual void Shutdown();
@@ -107,6 +115,8 @@ public:
     CWaves* waves;
 
 private:
+    void UploadDecodedLayer();
+    CDecodeAhead* decodeAhead = nullptr;
     void DriveLoop(CTrackOpenAL* track, float gain, float pitch, float rate, bool immediate);
     mutable CString noMusicTitle;
 };

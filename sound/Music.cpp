@@ -43,6 +43,17 @@ void CMusic::Stop()
     paused = 0;
 }
 
+void CMusic::FadeOut()
+{
+    if (!playing)
+        return;
+    for (CTrackOpenAL* layer : layers)
+        if (layer->playing)
+            layer->FadeOut();
+    playing = 0;
+    paused = 0;
+}
+
 void CMusic::SetPaused(bool p)
 {
     if (!playing || uint8_t(p) == paused)

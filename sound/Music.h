@@ -16,6 +16,8 @@ public:
     bool IsFirstTrackLoaded() const;
     void Play(float gain);
     void Stop();
+    // Stops as Stop does, but the layers heard fade out (CTrackOpenAL::FadeOut).
+    void FadeOut();
     void SetPaused(bool paused);
     void SetPitch(float pitch);
     void ApplyGain(float factor);

@@ -6,6 +6,7 @@
 #include "core/CString.h"
 #include "core/Log.h"
 #include "sound/SoundSystem.h"
+#include "sound/SourceFadeOut.h"
 
 ALuint SoundPoolSources[kSoundPoolSize] = {};
 int SoundPoolCount = 0;
@@ -162,6 +163,10 @@ bool OpenOpenALDevice(const OpenALEntryPoints& al, const OpenALEntryPoints* list
     }
     CLog::Printf(L"ALFWInitOpenAL opened device \"%s\"", Wide(al.alcGetString(device, ALC_DEVICE_SPECIFIER)));
     al.alcMakeContextCurrent(context);
+    ALCint updates = 0;
+    if (al.alcGetIntegerv)
+        al.alcGetIntegerv(device, ALC_REFRESH, 1, &updates);
+    SetSourceFadeOutTime(updates);
     return true;
 }
 

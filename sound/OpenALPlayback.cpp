@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "sound/OpenALDevice.h"
 #include "sound/OpenALEntryPoints.h"
+#include "sound/SourceFadeOut.h"
 
 int g_SoundLastError = 0;
 
@@ -277,6 +278,37 @@ void CTrackOpenAL::Stop()
     g_OpenAL.alSourceStop(source);
     if (CheckError())
         CLog::Warning(L"error (%d) stopping track (%s) source %d", g_SoundLastError, fileName, int(source));
+    playing = 0;
+    paused = 0;
+}
+
+void CTrackOpenAL::FadeOut()
+{
+    if (!playing)
+        return;
+    if (paused) {
+        Stop();
+        return;
+    }
+    const OpenALEntryPoints& al = g_OpenAL;
+    ALuint fresh = 0;
+    al.alGetError();
+    al.alGenSources(1, &fresh);
+    if (CheckError()) {
+        CLog::Warning(L"error (%d) generating track source %s", g_SoundLastError, fileName);
+        Stop();
+        return;
+    }
+    al.alSourcei(fresh, AL_BUFFER, ALint(buffer));
+    if (CheckError()) {
+        CLog::Warning(L"error (%d) attaching track buffer %d to source %d: %d", g_SoundLastError, int(buffer),
+                      int(fresh), int(AL_INVALID_OPERATION));
+        al.alDeleteSources(1, &fresh);
+        Stop();
+        return;
+    }
+    FadeOutSource(source);
+    source = fresh;
     playing = 0;
     paused = 0;
 }

@@ -75,6 +75,10 @@ public:
     int Attach(CSoundBuffer* data);   // error flag
     void Play(float gain);
     void Stop();
+    // Stops without a click: a track heard goes on fading out on its old
+    // source (SourceFadeOut) and plays again on a new one. Paused, or when
+    // no new source can be had, it stops as Stop does.
+    void FadeOut();
     void SetPaused(bool paused);
     void ApplyGain(float factor);
     void UpdateGainTarget(bool immediate, float target, float rate, float scale);

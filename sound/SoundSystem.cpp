@@ -12,6 +12,7 @@
 #include "sound/Music.h"
 #include "sound/OpenALDevice.h"
 #include "sound/OpenALPlayback.h"
+#include "sound/SourceFadeOut.h"
 
 SoundSystem g_SoundSystem;
 
@@ -156,6 +157,7 @@ void SoundSystem::Shutdown()
     CLog::Printf(L"Deinitializing SoundSystem");
     delete decodeAhead;   // waits for the worker
     decodeAhead = nullptr;
+    StopFadedSources(true);   // they hold the songs' buffers
     // The pool lets go of the effect buffers before they are deleted.
     const OpenALEntryPoints& al = g_OpenAL;
     for (int i = 0; i < SoundPoolCount && al.alSourceStop; ++i) {
@@ -262,11 +264,12 @@ void SoundSystem::SelectSong(int index, float delay)
         return;
     }
     if (index == 10) {
-        // Song 10 always starts again from silence, after the Start effect.
+        // Song 10 always starts again from silence, after the Start effect;
+        // the songs heard until now fade out on their old sources.
         for (int i : {previousSong, currentSong})
             if (CMusic* song = GetSong(i)) {
                 song->gain = 0.0f;
-                song->Stop();
+                song->FadeOut();
             }
         previousSong = 0;
         currentSong = 0;
@@ -308,6 +311,7 @@ void SoundSystem::UpdateMusic(float dt, float timeScale)
 {
     if (!initialised)
         return;
+    StopFadedSources(false);
     UploadDecodedLayer();
     if (startDelay > 0.0f) {
         startDelay -= dt;

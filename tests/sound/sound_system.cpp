@@ -4,8 +4,12 @@
 // leaves of it all.
 #include "SoundTestUtil.h"
 
+#include <chrono>
+#include <thread>
+
 #include "core/ConsoleVars.h"
 #include "core/Localisation.h"
+#include "sound/SourceFadeOut.h"
 #include "sound/VolumeCallbacks.h"
 
 using namespace soundtest;
@@ -92,9 +96,21 @@ TEST_F(SongTest, SongTenAlwaysStartsAgainFromSilenceAfterTheStartEffect)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         StopPool();
+        CMusic* heard = round == 0 ? Song(1) : Song(10);
+        std::vector<ALuint> oldSources;
+        for (CTrackOpenAL* layer : heard->layers)
+            oldSources.push_back(layer->source);
         s.SelectSong(10, 0.5f);
         EXPECT_FALSE(Song(1)->playing);
         EXPECT_FALSE(Song(10)->playing);
+        // The song heard until now fades out on its old sources, without a
+        // click, and plays again on new ones.
+        for (size_t k = 0; k < oldSources.size(); ++k) {
+            EXPECT_NE(heard->layers[k]->source, oldSources[k]);
+            EXPECT_EQ(SourceInt(oldSources[k], AL_SOURCE_STATE), AL_PLAYING);
+            EXPECT_FLOAT_EQ(SourceFloat(oldSources[k], AL_GAIN), 0.0f);
+        }
+        EXPECT_EQ(FadingSourceCount(), int(oldSources.size()));
         EXPECT_EQ(s.previousSong, 0);
         EXPECT_EQ(s.currentSong, 10);
         EXPECT_FLOAT_EQ(s.startDelay, 0.0f);
@@ -109,6 +125,17 @@ TEST_F(SongTest, SongTenAlwaysStartsAgainFromSilenceAfterTheStartEffect)
             EXPECT_TRUE(layer->loaded);
         // Started silent; the same frame fades it in one step.
         EXPECT_NEAR(Song(10)->gain, 0.1f * 1.33f * 0.2f, 1e-5);
+        // Once faded, the old sources are stopped and deleted.
+        auto start = std::chrono::steady_clock::now();
+        while (FadingSourceCount() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Frames(1, 0.0f);
+        }
+        EXPECT_GE(std::chrono::steady_clock::now() - start,
+                  std::chrono::milliseconds(int(SourceFadeOutSeconds() * 1000.0f) - 5));
+        EXPECT_EQ(FadingSourceCount(), 0);
+        for (ALuint old : oldSources)
+            EXPECT_FALSE(g_OpenAL.alIsSource(old));
     }
 }
 

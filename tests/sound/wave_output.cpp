@@ -1,6 +1,7 @@
 // What the sound system really plays, recorded by openal-soft's wave output:
-// an absorption is heard, the low-pass filter takes the highs away, and a
-// cross-fade moves the level from one song to the next. The wave output
+// an absorption is heard, the low-pass filter takes the highs away, a
+// cross-fade moves the level from one song to the next, and the start of
+// song 10, which stops the song heard at once, ends it without a click. The wave output
 // reads its configuration once per process, so each recording runs in a
 // child process of its own; the parent never loads OpenAL. It records in
 // real time, so the sounds are short.
@@ -210,6 +211,75 @@ TEST_F(WaveOutput, ACrossFadeMovesTheLevelFromOneSongToTheNext)
     EXPECT_LT(early660, early220 * 0.1);
     EXPECT_GT(late660, 0.05);
     EXPECT_LT(late220, late660 * 0.1);
+}
+
+double Rms(const WaveCapture& w, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += double(w.mono[i]) * w.mono[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+}
+
+double LargestStep(const WaveCapture& w, size_t from, size_t to)
+{
+    double step = 0.0;
+    for (size_t i = std::max<size_t>(from, 1); i < to && i < w.mono.size(); ++i)
+        step = std::max(step, double(std::fabs(w.mono[i] - w.mono[i - 1])));
+    return step;
+}
+
+TEST_F(WaveOutput, SongTenStopsTheSongHeardWithoutAClick)
+{
+    // Song 10 silent here, so that the end of song 1 stands alone.
+    for (int k = 0; k < GetSongInfo(10)->layerCount; ++k)
+        ASSERT_TRUE(WriteOgg(SoundsFolder() + std::string(CString(GetSongInfo(10)->layers[k].file).ToUTF8()), 1,
+                             44100, Tone(220.0, 0.5, 44100, 1, 0.0f)));
+    std::string wav = CapturePath("songten");
+    ASSERT_TRUE(Record(wav, [](const std::string& file) {
+        SoundSystem& s = g_SoundSystem;
+        s.effectsGain = 0.0f;   // no Start effect
+        s.songs[1]->fadeSpeed = 2.5f;
+        auto last = Clock::now();
+        auto frame = [&] {
+            auto now = Clock::now();
+            float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            s.UpdateMusic(dt, 1.0f);
+            s.SetLayerGainTarget(0, 1.0f, dt * 8.0f);
+        };
+        auto playUntil = [&](const std::function<bool()>& done) {
+            return WaitUntil([&] {
+                frame();
+                return done();
+            });
+        };
+        s.SelectSong(1, 0.0f);
+        bool ok = playUntil([&] { return s.songs[1]->playing && s.songs[1]->gain >= 1.0f &&
+                                         s.songs[1]->layers[0]->gain >= 1.0f; });
+        ok = ok && playUntil([&] { return FileSize(file) > 0; }) && WaitForRecorded(file, 0.4);
+        s.SelectSong(10, 0.5f);
+        ok = ok && playUntil([&] { return s.songs[10]->playing != 0; });
+        Clock::time_point after = Clock::now() + std::chrono::milliseconds(400);
+        return ok && playUntil([&] { return Clock::now() > after; }) && WaitForRecorded(file, 0.3);
+    }));
+    WaveCapture w = ReadWave(wav);
+    ASSERT_TRUE(w.ok);
+    size_t end = 0;
+    for (size_t i = 0; i < w.mono.size(); ++i)
+        if (std::fabs(w.mono[i]) > 0.001f)
+            end = i + 1;
+    size_t ms = size_t(w.rate / 1000);
+    ASSERT_GT(end, 400 * ms);
+    ASSERT_LT(end + 200 * ms, w.mono.size());   // silence after it
+    // Song 1 at full level, then its last 3 ms before silence.
+    double steady = Rms(w, end - 300 * ms, end - 100 * ms);
+    double tail = Rms(w, end - 3 * ms, end);
+    EXPECT_GT(steady, 0.1);
+    EXPECT_LT(tail, 0.3 * steady) << "steady " << steady;
+    // No jump beyond what the tone itself does.
+    double toneStep = LargestStep(w, end - 300 * ms, end - 100 * ms);
+    EXPECT_LT(LargestStep(w, end - 100 * ms, end + 50 * ms), 1.2 * toneStep + 0.002) << "tone step " << toneStep;
 }
 
 }  // namespace

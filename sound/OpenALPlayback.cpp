@@ -300,9 +300,11 @@ void CTrackOpenAL::FadeOut()
         return;
     }
     al.alSourcei(fresh, AL_BUFFER, ALint(buffer));
-    if (CheckError()) {
+    ALenum code = al.alGetError();
+    g_SoundLastError = code != AL_NO_ERROR ? 1 : 0;
+    if (g_SoundLastError) {
         CLog::Warning(L"error (%d) attaching track buffer %d to source %d: %d", g_SoundLastError, int(buffer),
-                      int(fresh), int(AL_INVALID_OPERATION));
+                      int(fresh), int(code));
         al.alDeleteSources(1, &fresh);
         Stop();
         return;

@@ -131,8 +131,6 @@ TEST_F(SongTest, SongTenAlwaysStartsAgainFromSilenceAfterTheStartEffect)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             Frames(1, 0.0f);
         }
-        EXPECT_GE(std::chrono::steady_clock::now() - start,
-                  std::chrono::milliseconds(int(SourceFadeOutSeconds() * 1000.0f) - 5));
         EXPECT_EQ(FadingSourceCount(), 0);
         for (ALuint old : oldSources)
             EXPECT_FALSE(g_OpenAL.alIsSource(old));

@@ -107,10 +107,14 @@ void BuildLevelScript(CBlobiverse& world, LevelTexts& texts)
     if (texts.goalKey && texts.goalKey[0])
     {
         ScriptElement* e = new ScriptElement();
-        e->AddLine(Line(texts.goalKey));
-        if (texts.goalLineKey && texts.goalLineKey[0])
-            e->AddLine(Line(texts.goalLineKey, 0.47f));
         const bool illustrated = texts.illustration != nullptr;
+        const bool twoLines = texts.goalLineKey && texts.goalLineKey[0];
+        // Two lines stand higher over an illustration, which is drawn just
+        // below the usual goal line.
+        const float y = twoLines && illustrated ? 0.39f : 0.43f;
+        e->AddLine(Line(texts.goalKey, y));
+        if (twoLines)
+            e->AddLine(Line(texts.goalLineKey, y + 0.04f));
         e->illustration = texts.illustration;
         texts.illustration = nullptr;
         if (first)

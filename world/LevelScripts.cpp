@@ -202,9 +202,10 @@ void BuildLevelScript(CBlobiverse& world, LevelTexts& texts)
     }
 
     // 10. The first force levels start wide and the camera closes in on the
-    // player. The levels whose content opens on the whole arena hold that
-    // view a moment first, with the player's input live, so that the sun and
-    // the wall are seen before the camera leaves them.
+    // player. The levels whose content row gives an opening zoom (the force
+    // levels' whole arena) hold that view a moment first, with the player's
+    // input live, so that the suns and the wall are seen before the camera
+    // leaves them.
     const bool ruledCloseIn = level == 1 && (zone == ZoneF1 || zone == ZoneF2);
     const float closeInTo = ruledCloseIn ? (zone == ZoneF1 ? 1.0f : 1.5f) : texts.zoomAfterOpening;
     if (first && closeInTo > 0.0f)

@@ -46,15 +46,23 @@ struct ContentGoal
     // numbered depth texts go first where they apply, this one below them.
     const wchar_t* goalKey;
     const wchar_t* tipKey;      // tip 1 of the HUD
-    const wchar_t* secondTipKey;  // its own element, waits for the player
+    // What is new in the row's first level, told before play in an element
+    // of its own that waits for the player.
+    const wchar_t* secondTipKey;
     uint8_t countSpecials;      // the HUD counts the special motes absorbed
 };
 
 struct ContentPlayer
 {
     float radius;         // x playerStartRadius
-    float openingZoom;    // first attempt; 0: from the player's radius
+    // First attempt: the zoom the level opens at, after which the camera
+    // closes in on the zoom the player's radius gives; 0: that zoom at once.
+    float openingZoom;
 };
+
+// An opening zoom below the fit zoom of any screen: the renderer raises it
+// to the zoom at which the whole arena is in view.
+constexpr float kZoomWholeArena = 0.001f;
 
 struct ContentMotes
 {

@@ -178,7 +178,7 @@ void CBlobiverse::InitLevelBlob(int slot)
         }
 
         if (openingZoom < 0.0f)
-            openingZoom = std::fmin(30.0f / mote.radius, 1.5f);
+            openingZoom = PlayerViewZoom(mote.radius);
         if (zone == ZoneF2 && level == 2)
             openingZoom *= 0.25f;
         playerStartMass = mote.mass;

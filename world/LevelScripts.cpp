@@ -107,10 +107,14 @@ void BuildLevelScript(CBlobiverse& world, LevelTexts& texts)
     if (texts.goalKey && texts.goalKey[0])
     {
         ScriptElement* e = new ScriptElement();
-        e->AddLine(Line(texts.goalKey));
-        if (texts.goalLineKey && texts.goalLineKey[0])
-            e->AddLine(Line(texts.goalLineKey, 0.47f));
         const bool illustrated = texts.illustration != nullptr;
+        const bool twoLines = texts.goalLineKey && texts.goalLineKey[0];
+        // Two lines stand higher over an illustration, which is drawn just
+        // below the usual goal line.
+        const float y = twoLines && illustrated ? 0.39f : 0.43f;
+        e->AddLine(Line(texts.goalKey, y));
+        if (twoLines)
+            e->AddLine(Line(texts.goalLineKey, y + 0.04f));
         e->illustration = texts.illustration;
         texts.illustration = nullptr;
         if (first)
@@ -197,15 +201,21 @@ void BuildLevelScript(CBlobiverse& world, LevelTexts& texts)
         script.AddElement(e);
     }
 
-    // 10. The camera pulls back from the player in the first force levels.
-    if (first && level == 1 && (zone == ZoneF1 || zone == ZoneF2))
+    // 10. The first force levels start wide and the camera closes in on the
+    // player. The levels whose content row gives an opening zoom (the force
+    // levels' whole arena) hold that view a moment first, with the player's
+    // input live, so that the suns and the wall are seen before the camera
+    // leaves them.
+    const bool ruledCloseIn = level == 1 && (zone == ZoneF1 || zone == ZoneF2);
+    const float closeInTo = ruledCloseIn ? (zone == ZoneF1 ? 1.0f : 1.5f) : texts.zoomAfterOpening;
+    if (first && closeInTo > 0.0f)
     {
         ScriptElement* e = new ScriptElement();
-        Timing(e, 0.0f, 0.0f, 4.0f);
+        Timing(e, 0.0f, ruledCloseIn ? 0.0f : 1.5f, 4.0f);
         Brightness(e, 1.0f, 1.0f, 1.0f);
         Speed(e, 1.0f, 1.0f, 1.0f);
-        Zoom(e, world.openingZoom, world.openingZoom, zone == ZoneF1 ? 1.0f : 1.5f, true);
-        Input(e, false, false, true);
+        Zoom(e, world.openingZoom, world.openingZoom, closeInTo, true);
+        Input(e, false, !ruledCloseIn, true);
         e->controlsAllowed = 0;
         script.AddElement(e);
     }

@@ -73,6 +73,11 @@ CBlob* MakeIllustration(float mass, int brainKind, bool repulsor)
 
 } // namespace
 
+float PlayerViewZoom(float playerRadius)
+{
+    return std::fmin(30.0f / playerRadius, 1.5f);
+}
+
 void CBlobiverse::ResetLevelState(int level)
 {
     arenaExtent = 0.0f;
@@ -403,13 +408,21 @@ void CBlobiverse::SetUpLevel()
             texts.goalKey = contentGoal;
         if (row->goal.tipKey[0])
             tip1 = row->goal.tipKey;
-        texts.secondTipKey = row->goal.secondTipKey;
+        if (level == row->firstLevel)
+            texts.secondTipKey = row->goal.secondTipKey;
         if (firstAttempt && row->player.openingZoom > 0.0f)
+        {
             openingZoom = row->player.openingZoom;
+            texts.zoomAfterOpening = PlayerViewZoom(row->player.radius * playerStartRadius);
+        }
         gravityConstant = row->forces.gravity;
         forceExponent = row->forces.exponent;
         inflowOn = row->motes.inflow;
         startSpeedBound = ContentSpeedBound(*row, level);
+        // A goal of absorbing the living motes shows one of them.
+        const ContentSpecials& lead = row->specials[0];
+        if ((goalFlags & GoalSpecials) && lead.role == RoleBrain && !texts.illustration)
+            texts.illustration = MakeIllustration(kIllustrationMass, lead.brainKind, false);
         for (int g = 0; g < 3; ++g)
         {
             const ContentSpecials& group = row->specials[g];

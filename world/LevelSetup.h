@@ -19,6 +19,10 @@ constexpr int kPopulationDrawLimit = 10000;
 // level's force exponent), scaled by factor, plus the centre's velocity.
 void PlaceInOrbit(CBlob& mote, const CBlob& centre, float gm, float factor);
 
+// The zoom a level opens at by default: the player's mote 30 pixels in
+// radius, at most 1.5.
+float PlayerViewZoom(float playerRadius);
+
 // Uniform coordinates in the arena rectangle, one Rand() each.
 float RandomArenaX();
 float RandomArenaY();
@@ -41,5 +45,8 @@ struct LevelTexts
     const wchar_t* goalLineKey = L"";  // the goal itself, under the depth text
     float goalHold = 2.0f;
     CBlob* illustration = nullptr;  // handed to the goal element
+    // First attempt: after the opening the camera closes in from the opening
+    // zoom to this one (0: it stays).
+    float zoomAfterOpening = 0.0f;
     bool inputOffAfterOpening = false;  // the world-start element leaves input off
 };

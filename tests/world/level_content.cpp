@@ -160,6 +160,84 @@ TEST_F(LevelTest, AuthoredRowsNameTheirGoalsAndKeepTheirBounds)
     }
 }
 
+// What is new in a zone is told before play: every zone whose first level
+// is authored opens it with a tip of its own (the test zone aside), which
+// the language file has and which waits for the player, before the goal.
+// An endless zone tells it on its first level only. A goal of absorbing the
+// living motes shows one of them beside its text.
+TEST_F(LevelTest, FirstLevelsTellWhatIsNewAndLivingGoalsShowALivingMote)
+{
+    const std::set<std::wstring> keys = LanguageKeys();
+    // The tip line's key, or empty when the element holds none.
+    auto tipKey = [](const ScriptElement* e) {
+        for (const ScriptLine* line : e->lines)
+        {
+            const std::wstring text = line->text.c_str();
+            if (text.compare(0, 6, L"<?Tip_") == 0)
+                return text.substr(2, text.size() - 4);
+        }
+        return std::wstring();
+    };
+    int told = 0;
+    for (int zone = 1; zone < kZoneCount; ++zone)
+    {
+        const LevelContent* row = FindLevelContent(zone, 1);
+        if (!row || zone == ZoneTest)
+            continue;
+        SCOPED_TRACE(GetZoneInfo(zone).code);
+        SetUpOnly(w, zone, 1);
+        int tipAt = -1, goalAt = -1;
+        const std::vector<ScriptElement*>& elements = w.script->elements;
+        for (int i = 0; i < int(elements.size()); ++i)
+        {
+            if (tipAt < 0 && !tipKey(elements[i]).empty())
+                tipAt = i;
+            for (const ScriptLine* line : elements[i]->lines)
+                if (goalAt < 0 && std::wstring(line->text.c_str()).compare(0, 12, L"<?LevelGoal_") == 0)
+                    goalAt = i;
+        }
+        ASSERT_GE(tipAt, 0) << "no opening tip";
+        const std::wstring key = tipKey(elements[tipAt]);
+        EXPECT_TRUE(keys.count(key)) << key.c_str();
+        EXPECT_TRUE(elements[tipAt]->waitForPlayer);
+        EXPECT_LT(tipAt, goalAt);
+        ++told;
+
+        if (GetZoneInfo(zone).levelsToComplete < 0)
+        {
+            SetUpOnly(w, zone, 2);
+            for (const ScriptElement* e : w.script->elements)
+                EXPECT_TRUE(tipKey(e).empty()) << "level 2 tells it again";
+        }
+    }
+    EXPECT_GE(told, 17);
+
+    int count = 0;
+    const LevelContent* rows = LevelContentRows(count);
+    int living = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        const LevelContent& row = rows[k];
+        for (int level : SampleLevels(row))
+        {
+            SetUpOnly(w, row.zone, level);
+            if (w.goalCaption != L"LevelGoal_AbsorbEveryBrain")
+                continue;
+            SCOPED_TRACE(testing::Message() << GetZoneInfo(row.zone).code << "-" << level);
+            const ScriptElement* goal = nullptr;
+            for (const ScriptElement* e : w.script->elements)
+                if (e->illustration)
+                    goal = e;
+            ASSERT_NE(goal, nullptr) << "no living mote beside the goal";
+            EXPECT_TRUE(goal->illustration->computerControlled);
+            ASSERT_NE(goal->illustration->brain, nullptr);
+            EXPECT_TRUE(goal->waitForPlayer);
+            ++living;
+        }
+    }
+    EXPECT_GE(living, 5);
+}
+
 TEST_F(LevelTest, IdlePlayerSurvivesTheStartOfEveryAuthoredLevel)
 {
     int count = 0;

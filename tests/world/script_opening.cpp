@@ -3,6 +3,8 @@
 // and the tutorial ends with the world running and the player's input live.
 #include "level_fixture.h"
 
+#include <cwchar>
+
 #include "world/ScriptSequence.h"
 
 TEST_F(LevelTest, FirstLevelOpeningPlaysThrough)
@@ -58,15 +60,23 @@ TEST_F(LevelTest, FirstLevelOpeningPlaysThrough)
 
 TEST_F(LevelTest, OpeningTextsOfLaterAttemptsAndOtherZones)
 {
-    // Any other zone opens with its name; a retry skips it and shortens the goal.
+    // Any other zone opens with its name, then what is new there, which
+    // waits for the player; a retry skips the name, shows the tip whole and
+    // shortens the goal.
     Begin(ZoneA2, 1);
-    ASSERT_GE(w.script->elements.size(), 3u);
+    ASSERT_EQ(w.script->elements.size(), 4u);
     EXPECT_FLOAT_EQ(w.script->elements[0]->holdTime, 4.0f);
-    EXPECT_FLOAT_EQ(w.script->elements[1]->holdTime, 2.0f);
+    EXPECT_STREQ(w.script->elements[1]->lines[0]->text.c_str(), L"<?Tip_BiggerArenas?>");
+    EXPECT_TRUE(w.script->elements[1]->waitForPlayer);
+    EXPECT_FLOAT_EQ(w.script->elements[1]->lines[0]->reveal, 0.0f);
+    EXPECT_FLOAT_EQ(w.script->elements[2]->holdTime, 2.0f);
     w.EndLevel();
     w.StartLevel(false);
-    ASSERT_EQ(w.script->elements.size(), 2u);
-    EXPECT_FLOAT_EQ(w.script->elements[0]->holdTime, 1.0f);
+    ASSERT_EQ(w.script->elements.size(), 3u);
+    EXPECT_TRUE(w.script->elements[0]->waitForPlayer);
+    const ScriptLine* tip = w.script->elements[0]->lines[0];
+    EXPECT_GT(tip->reveal, float(wcslen(tip->text.c_str())));  // shown whole
+    EXPECT_FLOAT_EQ(w.script->elements[1]->holdTime, 1.0f);
 
     // An endless zone's goal text is named by the level number, with the
     // zone's goal under it; the HUD names the goal itself, also on levels
@@ -129,6 +139,8 @@ TEST_F(LevelTest, ScriptDrivingStopsWhenFrozenOrFinished)
     {
         w.Step(1.0f / 60.0f, true);
         drive = DriveWorldFromScript(w, 0.05f, 2.0f);
+        if (i % 30 == 0)
+            w.script->Advance();  // the player presses on through the tip
     }
     EXPECT_EQ(w.script->GetCurrentElement(), nullptr);
     EXPECT_FALSE(drive.hasElement);

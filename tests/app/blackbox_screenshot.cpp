@@ -84,11 +84,7 @@ public:
             note.minY = arenaBounds.minY;
             note.maxY = arenaBounds.maxY;
             note.wallCount = TheBlobiverse.wallCount;
-            if (FILE* f = std::fopen(path.c_str(), "wb"))
-            {
-                std::fwrite(&note, sizeof note, 1, f);
-                std::fclose(f);
-            }
+            WriteRecordWhole(path, note);
             GetCommandController()->AddText(L"screenshot\n");
             queued = true;
         }

@@ -22,7 +22,7 @@ namespace {
 
 // After every control-set update: the view height, then per watched button
 // its centre, growth and hover time, then the world's zone and level; and
-// once, the first level that starts.
+// once, before the map line that shows it, the first level that starts.
 class MapWatch : public TickHooks
 {
 public:
@@ -47,12 +47,12 @@ public:
         }
         line += " " + std::to_string(TheBlobiverse.zoneIndex) + " " + std::to_string(TheBlobiverse.currentLevel) +
                 " " + std::to_string(menu->IsActive() ? 1 : 0) + "\n";
-        std::string temp = folder + "/map.tmp";
-        WriteFile(temp, line);
-        std::rename(temp.c_str(), (folder + "/map.txt").c_str());
+        // The test reads "first.txt" once "map.txt" shows a level: it goes
+        // first, and both go whole.
         if (TheBlobiverse.zoneIndex != 0 && !FileExists(folder + "/first.txt"))
-            WriteFile(folder + "/first.txt", std::to_string(TheBlobiverse.zoneIndex) + " " +
-                                                 std::to_string(TheBlobiverse.currentLevel) + "\n");
+            WriteFileWhole(folder + "/first.txt", std::to_string(TheBlobiverse.zoneIndex) + " " +
+                                                      std::to_string(TheBlobiverse.currentLevel) + "\n");
+        WriteFileWhole(folder + "/map.txt", line);
     }
 
 private:

@@ -38,17 +38,18 @@ public:
                       cv_ss_EffectsGain.GetFloat(), device ? device->GetViewWidth() : 0,
                       device ? device->GetViewHeight() : 0);
         if (last != line)
-            if (FILE* f = std::fopen(path.c_str(), "a"))
-            {
-                std::fputs(line, f);
-                std::fclose(f);
-                last = line;
-            }
+        {
+            // The whole history each time: the test reads it while it grows.
+            last = line;
+            history += last;
+            WriteFileWhole(path, history);
+        }
     }
 
 private:
     std::string path;
     std::string last;
+    std::string history;
 };
 
 struct MenuState {

@@ -19,16 +19,13 @@
 #include "ui/UpdatePage.h"
 #include "world/Blobiverse.h"
 #include "world/ScriptSequence.h"
+#include "world/Zones.h"
 
 namespace
 {
 // Server of the latest-version page; a reserved name, so nothing real is
 // contacted.
 const wchar_t* const kVexalWebHost = L"https://www.vexal.invalid";
-
-// Level numbers above this are refused: level set-up grows the statistics
-// to the level number, and the statistics file is rewritten at every save.
-const int kMaxLevelNumber = 9999;
 
 class CGameCommand : public CCommand
 {
@@ -71,12 +68,15 @@ public:
         int n = 1;
         if (args.Count() >= 3)
         {
+            // Level set-up grows the statistics to the level number, and the
+            // statistics file is rewritten at every save: numbers past the
+            // last level are refused like zero, negatives and words. The line
+            // names the token as typed (a saturated number would not).
             n = WideToInt(args.Arg(2).c_str());
-            if (n <= 0)
-                return;
-            if (n > kMaxLevelNumber)
+            if (n <= 0 || n > kMaxLevelNumber)
             {
-                CLog::Printf(L"changeLevel: level %d is out of range (1..%d)", n, kMaxLevelNumber);
+                CLog::Printf(L"changeLevel: level \"%s\" is not a level number from 1 to %d", args.Arg(2).c_str(),
+                             kMaxLevelNumber);
                 return;
             }
         }

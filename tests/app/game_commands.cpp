@@ -90,16 +90,32 @@ TEST_F(GameCommandsTest, ChangeLevelStartsALevelFromTheMainMenu)
     }
 }
 
-TEST_F(GameCommandsTest, ChangeLevelRefusesBadLevelNumbers)
+TEST_F(GameCommandsTest, ChangeLevelRefusesBadLevelNumbersWithOneLineNamingTheToken)
 {
-    Log();
-    Run(L"changeLevel ambient1 0");
-    Run(L"changeLevel ambient1 -4");
-    EXPECT_EQ(TheBlobiverse.zoneIndex, 0);
-    EXPECT_EQ(Log(), L"");
-    Run(L"changeLevel ambient4a 100000000");
-    EXPECT_EQ(TheBlobiverse.zoneIndex, 0);
-    EXPECT_EQ(Log(), L"changeLevel: level 100000000 is out of range (1..9999)\n");
+    struct Case {
+        const wchar_t* line;
+        const wchar_t* token;   // as typed
+    };
+    const Case refused[] = {
+        {L"changeLevel ambient1 0", L"0"},
+        {L"changeLevel ambient1 -4", L"-4"},
+        {L"changeLevel ambient1 seven", L"seven"},
+        {L"changeLevel ambient1 \"\"", L""},
+        {L"changeLevel ambient4a 10000", L"10000"},
+        {L"changeLevel ambient4a 100000000", L"100000000"},
+        {L"changeLevel ambient4a 99999999999", L"99999999999"},   // saturates to 2147483647
+        {L"changeLevel ambient4a -99999999999", L"-99999999999"},
+        {L"changeLevel mainMenu 0", L"0"},   // checked before the shortcuts
+    };
+    for (const Case& c : refused)
+    {
+        Log();
+        Run(c.line);
+        EXPECT_EQ(TheBlobiverse.zoneIndex, 0) << c.line;
+        EXPECT_EQ(Log(), std::wstring(L"changeLevel: level \"") + c.token +
+                             L"\" is not a level number from 1 to 9999\n")
+            << c.line;
+    }
     Run(L"changeLevel");
     EXPECT_EQ(Log(), L"<no usage text>\n");
 }

@@ -193,6 +193,13 @@ public:
                 GotoMainMenu();
             return;
         }
+        if (w.levelOver && w.currentLevel >= kMaxLevelNumber)
+        {
+            // No level follows the last one of an endless zone: it ends as a
+            // zone without a next one ends, on the zone map.
+            GotoMainMenu();
+            return;
+        }
         EndCurrentLevel();
         if (w.levelOver)
         {

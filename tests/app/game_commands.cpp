@@ -341,6 +341,9 @@ TEST_F(GameCommandsTest, AdvanceScriptTextAfterTheLevelEnds)
         {"game completed: hold", 2, 2, 1, 1, 1, 0, 0, 2, 2, 0, 0, 1, 1},
         {"last level, no next zone: main menu", 2, 2, 1, 1, 1, 0, 0, 0, 1, 0, 0},
         {"last level of an intro zone: the next zone", 1, 2, 1, 1, 1, 0, 3, 3, 1, 0, 0},
+        {"won the last level of an endless zone: main menu", 7, 9999, 1, 1, 0, 0, 0, 0, 1, 0, 0},
+        {"died in the last level of an endless zone: that level again", 7, 9999, 1, 0, 0, 0, 0, 7, 9999, 1, 0},
+        {"won the level before it: the last level", 7, 9998, 1, 1, 0, 0, 0, 7, 9999, 0, 0},
     };
     for (const Case& c : cases)
     {

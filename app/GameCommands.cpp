@@ -400,6 +400,11 @@ public:
             CLog::Printf(L"Screen capture failed: couldn't capture screen");
             return;
         }
+        // The read is made up to whole words per row; the file holds the view.
+        int viewW = 0, viewH = 0;
+        renderer->GetViewSize(viewW, viewH);
+        if (image->GetWidth() > viewW || image->GetHeight() > viewH)
+            image = CropImage(*image, viewW, viewH);
         CString name;
         if (!MakeNumberedFileName(L"Screenshots\\", L"shot", L".tga", name))
         {

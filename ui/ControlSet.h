@@ -2,7 +2,9 @@
 // prompt). It holds the pages, records the window's pointer events and
 // delivers them to its pages once per tick, runs the hover pass, and draws
 // the pages and one tooltip box. While inactive it still records, fades,
-// hovers and draws, but delivers nothing and shows no tooltip.
+// hovers and draws, but delivers nothing and shows no tooltip; what it
+// records then is only the button bits, so a click made while it was
+// inactive never becomes a click after its activation.
 #pragma once
 
 #include "ui/Controls.h"
@@ -58,9 +60,12 @@ protected:
     static int ViewHeight();
     void RenderTooltip(IBlobRenderer* renderer);
 
-    // A button transition as the window reported it, kept until the tick
-    // delivers it, so that a press and its release arriving within one
-    // tick still reach the control as a click.
+    // Delivers the recorded button changes, each queued one in turn.
+    void DeliverButtons();
+
+    // A button transition as the window reported it while the set was
+    // active, kept until the tick delivers it, so that a press and its
+    // release arriving within one tick still reach the control as a click.
     struct ButtonEvent
     {
         int button;

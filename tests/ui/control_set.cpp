@@ -131,17 +131,38 @@ TEST_F(ControlSetTest, SeveralTapsInOneTickClickOnce)
     EXPECT_EQ(Queued(), L"cycleLOD\ncycleLOD\n");
 }
 
-TEST_F(ControlSetTest, AnInactiveSetKeepsItsEventsForTheNextActivation)
+TEST_F(ControlSetTest, AnInactiveSetKeepsOnlyItsButtonBits)
 {
+    // A click made while inactive (a click that skips the splash, over
+    // where the zone map will be) is no click after the activation, whether
+    // the set is activated after an update or before it.
     Region(100, 100, 100, 40, L"togglePause");
+    for (bool updateBetween : {true, false})
+    {
+        set.Reset();
+        EXPECT_FALSE(set.IsActive());
+        Move(150, 120);
+        Press(150, 120);
+        Release(150, 120);
+        EXPECT_EQ(set.GetPointer().buttons, 0);
+        EXPECT_EQ(set.GetPointer().previous, 1);
+        EXPECT_TRUE(set.HasPendingButtonEvent());
+        if (updateBetween)
+            set.Update(0.0125f);
+        set.Activate();
+        set.Update(0.0125f);
+        set.Update(0.0125f);
+        EXPECT_EQ(controller->GetBufferUsed(), 0) << updateBetween;
+    }
+
+    // A press made while inactive and held reaches the control at the
+    // activation; its release then clicks.
     set.Reset();
-    EXPECT_FALSE(set.IsActive());
-    Move(150, 120);
     Press(150, 120);
-    Release(150, 120);
     set.Update(0.0125f);
-    EXPECT_EQ(controller->GetBufferUsed(), 0);
     set.Activate();
+    set.Update(0.0125f);
+    Release(150, 120);
     set.Update(0.0125f);
     EXPECT_EQ(Queued(), L"togglePause\n");
 

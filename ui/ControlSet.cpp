@@ -56,6 +56,13 @@ void CControlSet::OnMouseButton(int button, bool down, int x, int y)
     if (button < 0 || button >= PointerState::kButtons)
         return;
     ButtonEvent event{button, down, x, ViewHeight() - y};
+    if (holdUpdates > 0)
+    {
+        // Aimed at a page that is being left: kept as bits, never delivered.
+        queuedButtons.clear();
+        ApplyButtonEvent(pointer, event);
+        return;
+    }
     if (!active)
     {
         // Only the bits, delivered (as one transition) after an activation.
@@ -102,6 +109,14 @@ bool CControlSet::DispatchDrag()
     return result;
 }
 
+bool CControlSet::HoldAfterLeavingClick()
+{
+    if (!root.TakeLeavingClick())
+        return false;
+    holdUpdates = 2;   // this update and the next
+    return true;
+}
+
 void CControlSet::DeliverButtons()
 {
     if (queuedButtons.size() > 1)
@@ -117,11 +132,16 @@ void CControlSet::DeliverButtons()
             ApplyButtonEvent(replay, event);
             pointer = replay;
             DispatchButtons();
+            if (HoldAfterLeavingClick())
+                break;
         }
         pointer = final;
     }
     else
+    {
         DispatchButtons();
+        HoldAfterLeavingClick();
+    }
     queuedButtons.clear();
 }
 
@@ -144,6 +164,8 @@ void CControlSet::Update(float dt)
     }
     else
         queuedButtons.clear();
+    if (holdUpdates > 0)
+        --holdUpdates;
 
     longestHover = 0.0f;
     root.UpdateHover(dt, pointer, true, longestHover, tooltipText);
@@ -252,4 +274,6 @@ void CControlSet::ResetInput()
     tooltipShown = false;
     tooltipText = L"";
     queuedButtons.clear();
+    holdUpdates = 0;
+    root.TakeLeavingClick();
 }

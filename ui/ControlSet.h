@@ -62,6 +62,11 @@ protected:
 
     // Delivers the recorded button changes, each queued one in turn.
     void DeliverButtons();
+    // After a click that leaves its page: the rest of the tick's changes,
+    // and those recorded before the next update (the command runs first in
+    // the next tick, so they were aimed at the page being left), are kept
+    // as button bits only.
+    bool HoldAfterLeavingClick();
 
     // A button transition as the window reported it while the set was
     // active, kept until the tick delivers it, so that a press and its
@@ -89,4 +94,7 @@ protected:
     // Button state before the first undelivered event, and the events since.
     PointerState queuedFrom;
     std::vector<ButtonEvent> queuedButtons;
+    // Updates left during which button changes are recorded but not
+    // delivered (after a click that leaves its page).
+    int holdUpdates = 0;
 };

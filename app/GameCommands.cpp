@@ -19,16 +19,13 @@
 #include "ui/UpdatePage.h"
 #include "world/Blobiverse.h"
 #include "world/ScriptSequence.h"
+#include "world/Zones.h"
 
 namespace
 {
 // Server of the latest-version page; a reserved name, so nothing real is
 // contacted.
 const wchar_t* const kVexalWebHost = L"https://www.vexal.invalid";
-
-// Level numbers above this are refused: level set-up grows the statistics
-// to the level number, and the statistics file is rewritten at every save.
-const int kMaxLevelNumber = 9999;
 
 class CGameCommand : public CCommand
 {
@@ -71,12 +68,15 @@ public:
         int n = 1;
         if (args.Count() >= 3)
         {
+            // Level set-up grows the statistics to the level number, and the
+            // statistics file is rewritten at every save: numbers past the
+            // last level are refused like zero, negatives and words. The line
+            // names the token as typed (a saturated number would not).
             n = WideToInt(args.Arg(2).c_str());
-            if (n <= 0)
-                return;
-            if (n > kMaxLevelNumber)
+            if (n <= 0 || n > kMaxLevelNumber)
             {
-                CLog::Printf(L"changeLevel: level %d is out of range (1..%d)", n, kMaxLevelNumber);
+                CLog::Printf(L"changeLevel: level \"%s\" is not a level number from 1 to %d", args.Arg(2).c_str(),
+                             kMaxLevelNumber);
                 return;
             }
         }
@@ -191,6 +191,13 @@ public:
             }
             else
                 GotoMainMenu();
+            return;
+        }
+        if (w.levelOver && w.currentLevel >= kMaxLevelNumber)
+        {
+            // No level follows the last one of an endless zone: it ends as a
+            // zone without a next one ends, on the zone map.
+            GotoMainMenu();
             return;
         }
         EndCurrentLevel();
@@ -393,6 +400,11 @@ public:
             CLog::Printf(L"Screen capture failed: couldn't capture screen");
             return;
         }
+        // The read is made up to whole words per row; the file holds the view.
+        int viewW = 0, viewH = 0;
+        renderer->GetViewSize(viewW, viewH);
+        if (image->GetWidth() > viewW || image->GetHeight() > viewH)
+            image = CropImage(*image, viewW, viewH);
         CString name;
         if (!MakeNumberedFileName(L"Screenshots\\", L"shot", L".tga", name))
         {

@@ -30,6 +30,17 @@ CImage::~CImage() { delete[] m_pixels; }
 
 long long CImage::GetDataSize() const { return (long long)m_width * m_height * GetBytesPerPixel(); }
 
+CSmartPtr<CImage> CropImage(const CImage& image, int width, int height) {
+    width = width < 0 ? 0 : (width > image.GetWidth() ? image.GetWidth() : width);
+    height = height < 0 ? 0 : (height > image.GetHeight() ? image.GetHeight() : height);
+    CSmartPtr<CImage> cropped(new CImage(image.GetFormat(), width, height));
+    const size_t bpp = (size_t)image.GetBytesPerPixel();
+    const size_t rowIn = (size_t)image.GetWidth() * bpp, rowOut = (size_t)width * bpp;
+    for (int y = 0; y < height && rowOut > 0; ++y)
+        std::memcpy(cropped->GetPixels() + y * rowOut, image.GetPixels() + y * rowIn, rowOut);
+    return cropped;
+}
+
 void SwapRedBlue(unsigned char* pixels, int pixelsPerRow, int bytesPerPixel, int rows) {
     if (!pixels || (bytesPerPixel != 3 && bytesPerPixel != 4)) return;
     long long n = (long long)pixelsPerRow * rows;

@@ -56,5 +56,10 @@ public:
     bool WriteImage(const wchar_t* name, CImage* image) override;
 };
 
+// A new image of the first `height` rows of the image, each cut to its first
+// `width` pixels: the lower-left corner of an image whose rows run bottom
+// first. The size is held to the image's own.
+CSmartPtr<CImage> CropImage(const CImage& image, int width, int height);
+
 // Exchanges bytes 0 and 2 of every pixel of 3 or 4 bytes.
 void SwapRedBlue(unsigned char* pixels, int pixelsPerRow, int bytesPerPixel, int rows);

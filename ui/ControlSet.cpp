@@ -56,6 +56,21 @@ void CControlSet::OnMouseButton(int button, bool down, int x, int y)
     if (button < 0 || button >= PointerState::kButtons)
         return;
     ButtonEvent event{button, down, x, ViewHeight() - y};
+    if (holdUpdates > 0)
+    {
+        // Aimed at a page that is being left: kept as bits, never delivered.
+        queuedButtons.clear();
+        ApplyButtonEvent(pointer, event);
+        return;
+    }
+    if (!active)
+    {
+        // Only the bits, delivered (as one transition) after an activation.
+        queuedButtons.clear();
+        ApplyButtonEvent(pointer, event);
+        buttonEventPending = true;
+        return;
+    }
     if (queuedButtons.empty())
         queuedFrom = pointer;
     if (queuedButtons.size() < kMaxQueuedButtonEvents)
@@ -94,6 +109,42 @@ bool CControlSet::DispatchDrag()
     return result;
 }
 
+bool CControlSet::HoldAfterLeavingClick()
+{
+    if (!root.TakeLeavingClick())
+        return false;
+    holdUpdates = 2;   // this update and the next
+    return true;
+}
+
+void CControlSet::DeliverButtons()
+{
+    if (queuedButtons.size() > 1)
+    {
+        // Several transitions since the last tick: deliver each in turn, so
+        // a quick press and release still make a click.
+        const PointerState final = pointer;
+        PointerState replay = queuedFrom;
+        replay.x = final.x;
+        replay.y = final.y;
+        for (const ButtonEvent& event : queuedButtons)
+        {
+            ApplyButtonEvent(replay, event);
+            pointer = replay;
+            DispatchButtons();
+            if (HoldAfterLeavingClick())
+                break;
+        }
+        pointer = final;
+    }
+    else
+    {
+        DispatchButtons();
+        HoldAfterLeavingClick();
+    }
+    queuedButtons.clear();
+}
+
 void CControlSet::Update(float dt)
 {
     root.Animate(dt);
@@ -102,25 +153,7 @@ void CControlSet::Update(float dt)
         if (buttonEventPending)
         {
             buttonEventPending = false;
-            if (queuedButtons.size() > 1)
-            {
-                // Several transitions since the last tick: deliver each in
-                // turn, so a quick press and release still make a click.
-                const PointerState final = pointer;
-                PointerState replay = queuedFrom;
-                replay.x = final.x;
-                replay.y = final.y;
-                for (const ButtonEvent& event : queuedButtons)
-                {
-                    ApplyButtonEvent(replay, event);
-                    pointer = replay;
-                    DispatchButtons();
-                }
-                pointer = final;
-            }
-            else
-                DispatchButtons();
-            queuedButtons.clear();
+            DeliverButtons();
         }
         if (moveEventPending)
         {
@@ -129,6 +162,10 @@ void CControlSet::Update(float dt)
         }
         root.Update(dt);
     }
+    else
+        queuedButtons.clear();
+    if (holdUpdates > 0)
+        --holdUpdates;
 
     longestHover = 0.0f;
     root.UpdateHover(dt, pointer, true, longestHover, tooltipText);
@@ -223,6 +260,7 @@ void CControlSet::Reset()
     tooltipShown = false;
     tooltipText = L"";
     root.ResetHover();
+    queuedButtons.clear();
 }
 
 void CControlSet::ResetInput()
@@ -236,4 +274,6 @@ void CControlSet::ResetInput()
     tooltipShown = false;
     tooltipText = L"";
     queuedButtons.clear();
+    holdUpdates = 0;
+    root.TakeLeavingClick();
 }

@@ -2,7 +2,9 @@
 // prompt). It holds the pages, records the window's pointer events and
 // delivers them to its pages once per tick, runs the hover pass, and draws
 // the pages and one tooltip box. While inactive it still records, fades,
-// hovers and draws, but delivers nothing and shows no tooltip.
+// hovers and draws, but delivers nothing and shows no tooltip; what it
+// records then is only the button bits, so a click made while it was
+// inactive never becomes a click after its activation.
 #pragma once
 
 #include "ui/Controls.h"
@@ -58,9 +60,17 @@ protected:
     static int ViewHeight();
     void RenderTooltip(IBlobRenderer* renderer);
 
-    // A button transition as the window reported it, kept until the tick
-    // delivers it, so that a press and its release arriving within one
-    // tick still reach the control as a click.
+    // Delivers the recorded button changes, each queued one in turn.
+    void DeliverButtons();
+    // After a click that leaves its page: the rest of the tick's changes,
+    // and those recorded before the next update (the command runs first in
+    // the next tick, so they were aimed at the page being left), are kept
+    // as button bits only.
+    bool HoldAfterLeavingClick();
+
+    // A button transition as the window reported it while the set was
+    // active, kept until the tick delivers it, so that a press and its
+    // release arriving within one tick still reach the control as a click.
     struct ButtonEvent
     {
         int button;
@@ -84,4 +94,7 @@ protected:
     // Button state before the first undelivered event, and the events since.
     PointerState queuedFrom;
     std::vector<ButtonEvent> queuedButtons;
+    // Updates left during which button changes are recorded but not
+    // delivered (after a click that leaves its page).
+    int holdUpdates = 0;
 };

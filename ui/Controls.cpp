@@ -98,6 +98,7 @@ void CControlBase::Disarm() {}
 bool CControlBase::OnButtonChange(const PointerState&) { return false; }
 bool CControlBase::OnDrag(int, const PointerState&) { return false; }
 void CControlBase::Render(IBlobRenderer*, const PointerState&, float) {}
+bool CControlBase::TakeLeavingClick() { return false; }
 
 void CControlBase::RenderLabel(IBlobRenderer* renderer, float alpha) const
 {
@@ -261,7 +262,15 @@ bool CExecRegion::Execute()
         return false;
     controller->AddText(command);
     controller->AddText(L"\n");
+    leavingClick = leavingClick || leavesPage;
     return true;
+}
+
+bool CExecRegion::TakeLeavingClick()
+{
+    const bool taken = leavingClick;
+    leavingClick = false;
+    return taken;
 }
 
 void CExecRegion::SetCommand(const wchar_t* text)
@@ -470,6 +479,14 @@ void CControlPage::ResetHover()
     hoverTime = 0.0f;
     for (auto& child : children)
         child->ResetHover();
+}
+
+bool CControlPage::TakeLeavingClick()
+{
+    bool taken = false;
+    for (auto& child : children)
+        taken |= child->TakeLeavingClick();
+    return taken;
 }
 
 void CControlPage::Disarm()

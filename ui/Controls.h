@@ -77,6 +77,9 @@ public:
     virtual bool OnButtonChange(const PointerState& pointer);
     virtual bool OnDrag(int button, const PointerState& pointer);
     virtual void Render(IBlobRenderer* renderer, const PointerState& pointer, float alpha);
+    // True when a click since the last call queued a command that leaves
+    // the page (see CExecRegion::SetLeavesPage); the call forgets it.
+    virtual bool TakeLeavingClick();
 
     void SetPosition(int x, int y);
     void SetSize(int w, int h);
@@ -180,6 +183,12 @@ public:
     void SetCommand(const wchar_t* text);
     const CString& GetCommand() const { return command; }
     bool IsArmed() const { return armed; }
+    // The command takes the player off this page (another menu page, no
+    // menu, a level); the control set then delivers no more clicks to the
+    // page before the command has run.
+    void SetLeavesPage(bool on) { leavesPage = on; }
+    bool LeavesPage() const { return leavesPage; }
+    bool TakeLeavingClick() override;
 
 protected:
     // The hover box and outline (when hovered and not held elsewhere), then
@@ -189,6 +198,8 @@ protected:
     bool armed = false;
     CString command;
     CSmartPtr<CCommandController> controller;
+    bool leavesPage = false;
+    bool leavingClick = false;   // queued since the last TakeLeavingClick
 };
 
 class CControlSlider;
@@ -259,6 +270,8 @@ public:
     bool OnButtonChange(const PointerState& pointer) override;
     bool OnDrag(int button, const PointerState& pointer) override;
     void Render(IBlobRenderer* renderer, const PointerState& pointer, float alpha) override;
+    // Asks every child, so that each forgets its click.
+    bool TakeLeavingClick() override;
 
     void AddControl(CControlBase* control);
     void AddControl(const CSmartPtr<CControlBase>& control) { AddControl(control.Get()); }

@@ -66,6 +66,7 @@ CZoneButton*& HoveredZoneButton()
 CMenuButtonBase::CMenuButtonBase(const CSmartPtr<CCommandController>& controller, int zone)
     : CExecRegion(controller), zoneIndex(zone)
 {
+    SetLeavesPage(true);   // a level starts or the menu opens
 }
 
 float CMenuButtonBase::GetGrowth() const

@@ -171,6 +171,26 @@ const int kSliderWidth = 285;
 const int kSliderHeight = 8;
 const int kSliderTicks = 11;
 
+// Commands after which the page clicked on is gone: the menu mode changes,
+// the level or the program ends, or the window, and with it every page, is
+// made again.
+bool LeavesThePage(const wchar_t* command)
+{
+    static const wchar_t* const kLeaving[] = {L"setMenuMode",  L"togglePause", L"gotoPauseMenu",
+                                              L"gotoMainMenu", L"restartLevel", L"exitApp",
+                                              L"toggle fullscreen"};
+    for (const wchar_t* leaving : kLeaving)
+    {
+        const wchar_t* c = command;
+        const wchar_t* l = leaving;
+        while (*l && std::towlower(*c) == std::towlower(*l))
+            ++c, ++l;
+        if (!*l && (!*c || std::iswspace(*c)))
+            return true;
+    }
+    return false;
+}
+
 CTTFont* Font(int slot) { return CAssetStore::Get()->GetFont(slot); }
 
 class CPageBuilder
@@ -217,6 +237,7 @@ public:
         button->SetFont(Font(6));
         button->SetAlignment(0);
         button->SetCommand(command);
+        button->SetLeavesPage(LeavesThePage(command));
         button->SetLabel(labelKey, true);
         if (tooltipKey)
             button->SetTooltip(tooltipKey);
@@ -248,6 +269,7 @@ public:
         region->SetPosition(0, 0);
         region->SetSize(layout.width, layout.height);
         region->SetCommand(L"togglePause");
+        region->SetLeavesPage(true);
         region->Disable();
         current->AddControl(region);
     }

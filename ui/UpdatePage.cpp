@@ -97,6 +97,7 @@ void BuildUpdatePage(const CSmartPtr<CCommandController>& controller, bool show)
         {
             CExecRegion* region = static_cast<CExecRegion*>(control);
             region->SetCommand(item.command);
+            region->SetLeavesPage(true);   // both answers close the prompt
             region->SetTooltip(item.tooltip);
         }
         page->AddControl(control);

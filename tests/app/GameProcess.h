@@ -47,6 +47,27 @@ inline void WriteFile(const std::string& path, const std::string& text)
     out << text;
 }
 
+// Writes the bytes aside and renames them over path, so that a reader
+// waiting on path sees the old file or the whole new one, never a part.
+inline bool WriteFileWhole(const std::string& path, const std::string& bytes)
+{
+    const std::string aside = path + ".part";
+    {
+        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        out.flush();
+        if (!out)
+            return false;
+    }
+    return std::rename(aside.c_str(), path.c_str()) == 0;
+}
+
+template <class T>
+bool WriteRecordWhole(const std::string& path, const T& record)
+{
+    return WriteFileWhole(path, std::string(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
 inline bool FileExists(const std::string& path)
 {
     struct stat st;

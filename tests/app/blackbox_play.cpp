@@ -43,15 +43,14 @@ public:
             ejected += w.motes[i].mass;
         double lost = double(playerMass) - w.motes[0].mass;
         bool own = w.moteCount > before && lost > 0.0 && std::fabs(ejected - lost) <= 1e-3 * lost;
-        if (FILE* f = std::fopen(path.c_str(), "a"))
-        {
-            std::fprintf(f, "%d %d\n", w.moteCount - before, own ? 1 : 0);
-            std::fclose(f);
-        }
+        // The whole list each time: the test reads it while it grows.
+        noted += std::to_string(w.moteCount - before) + (own ? " 1\n" : " 0\n");
+        WriteFileWhole(path, noted);
     }
 
 private:
     std::string path;
+    std::string noted;
 };
 
 class BlackboxPlay : public ::testing::Test {

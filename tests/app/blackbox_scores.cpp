@@ -75,11 +75,7 @@ public:
             else if (w.levelOver && !w.playerDead)
             {
                 note.won = w.scorePair;
-                if (FILE* f = std::fopen(path.c_str(), "wb"))
-                {
-                    std::fwrite(&note, sizeof note, 1, f);
-                    std::fclose(f);
-                }
+                WriteRecordWhole(path, note);
                 commands->AddText(L"restartLevel\n");
                 attempt = w.attemptCount;
                 stage = 3;

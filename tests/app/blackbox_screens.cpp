@@ -117,11 +117,7 @@ public:
                 GetAchievementNotifyPosition(db, note.viewW, note.viewH, note.noticeX, note.noticeY);
                 Shoot();
                 // The test clicks the card now.
-                if (FILE* f = std::fopen((notePath + ".notice").c_str(), "wb"))
-                {
-                    std::fwrite(&note, sizeof note, 1, f);
-                    std::fclose(f);
-                }
+                WriteRecordWhole(notePath + ".notice", note);
             }
             break;
         }
@@ -142,11 +138,7 @@ public:
                 Shoot();
             break;
         case 7:
-            if (FILE* f = std::fopen(notePath.c_str(), "wb"))
-            {
-                std::fwrite(&note, sizeof note, 1, f);
-                std::fclose(f);
-            }
+            WriteRecordWhole(notePath, note);
             ++phase;
             break;
         default:

@@ -84,11 +84,7 @@ public:
             note.minY = arenaBounds.minY;
             note.maxY = arenaBounds.maxY;
             note.wallCount = TheBlobiverse.wallCount;
-            if (FILE* f = std::fopen(path.c_str(), "wb"))
-            {
-                std::fwrite(&note, sizeof note, 1, f);
-                std::fclose(f);
-            }
+            WriteRecordWhole(path, note);
             GetCommandController()->AddText(L"screenshot\n");
             queued = true;
         }
@@ -129,15 +125,21 @@ protected:
         EXPECT_EQ(game->WaitExit(), 0);
     }
 
-    // Starts the game, parks the pointer, enters the level by a bound key
-    // and waits for the shot; the camera note and the image come back.
-    void TakeShot(const std::string& levelCommand, int zone, int level, int attempt, CameraNote& note, Shot& shot)
+    // Starts the game, sizes its window when asked ("W H"), parks the
+    // pointer, enters the level by a bound key and waits for the shot; the
+    // camera note and the image come back.
+    void TakeShot(const std::string& levelCommand, int zone, int level, int attempt, CameraNote& note, Shot& shot,
+                  const std::string& windowSize = "")
     {
         WriteFile(game->UserFolder() + "/UserBindings.cfg", "bind F6 \"" + levelCommand + "\"\n");
         std::string notePath = home + "/camera.bin";
         game->StartInProcess(GameMain, {"window", "nosound", "nosplash"},
                              [=] { SetTickHooks(new ShotTrigger(notePath, zone, level, attempt)); });
         ASSERT_TRUE(game->WaitForLog(kRunning)) << ReadFile(game->OutputPath());
+        if (!windowSize.empty())
+        {
+            ASSERT_TRUE(game->Xdotool("windowsize --sync %W " + windowSize));
+        }
         ASSERT_TRUE(game->Xdotool("windowfocus --sync %W mousemove --window %W " + std::to_string(kPointerX) +
                                   " " + std::to_string(kPointerY) + " key F6"));
         ASSERT_TRUE(game->WaitForLog("Screen captured to", 0, 60)) << ReadFile(game->LogPath());
@@ -156,7 +158,7 @@ protected:
 struct View
 {
     const Shot& shot;
-    int width, height;  // the view's size; the shot may be a little larger
+    int width, height;  // the view's size, which is the shot's
 
     const unsigned char* At(int x, int yTop) const
     {
@@ -278,15 +280,13 @@ int MedianAcross(const View& v, const WallOnScreen& w, int d)
 
 void ExpectShotMatchesCamera(const CameraNote& n, const Shot& shot)
 {
-    // The size of the view, each side made up to a multiple of 4 for the
-    // read (the frame buffer's rows stay 4-byte aligned).
+    // The size of the view (the read is made up to whole words per row; the
+    // file is not).
     ASSERT_GT(n.viewW, 0);
     ASSERT_GT(n.viewH, 0);
-    EXPECT_EQ(shot.width, n.viewW + n.viewW % 4);
-    EXPECT_EQ(shot.height, n.viewH + n.viewH % 4);
+    ASSERT_EQ(shot.width, n.viewW);
+    ASSERT_EQ(shot.height, n.viewH);
     ASSERT_EQ(shot.bytesPerPixel, 3);
-    ASSERT_GE(shot.width, n.viewW);
-    ASSERT_GE(shot.height, n.viewH);
     const View v{shot, n.viewW, n.viewH};
 
     // Not blank: the stars, motes and walls give many colours, and far from
@@ -411,6 +411,26 @@ TEST_P(LevelShot, ShowsThePlayerAndTheWallsWhereTheCameraSays)
     EXPECT_NEAR((r.top - note.maxY) * note.zoom, 50.0f, 0.5f);
     ExpectShotMatchesCamera(note, shot);
     EXPECT_NE(ReadFile(game->LogPath()).find("Screen captured to Screenshots"), std::string::npos);
+}
+
+// A window of odd size has an even view one pixel narrower and lower; the
+// shot holds that view to its edges: its top row and its right column are
+// drawn like the rest, not the black of a read past the view.
+TEST_F(BlackboxScreenshot, AWindowOfOddSizeGivesItsViewWithoutBlackEdges)
+{
+    CameraNote note;
+    Shot shot;
+    TakeShot("changeLevel intro 2", 1, 2, 1, note, shot, "903 679");
+    EXPECT_EQ(note.viewW, 902);
+    EXPECT_EQ(note.viewH, 678);
+    ExpectShotMatchesCamera(note, shot);
+    int blackTop = 0, blackRight = 0;
+    for (int x = 0; x < shot.width; ++x)
+        blackTop += shot.Sum(x, shot.height - 1) == 0;
+    for (int y = 0; y < shot.height; ++y)
+        blackRight += shot.Sum(shot.width - 1, y) == 0;
+    EXPECT_EQ(blackTop, 0);
+    EXPECT_EQ(blackRight, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tutorials, LevelShot,

@@ -1,10 +1,12 @@
 // The real program's zone map under Xvfb, as a new player meets it: a click
 // on a locked zone starts nothing, a click on the first zone's first level
-// starts that level. The game's own entry runs in a child of this test with
+// starts that level, and a click that skips the splash over where the first
+// zone will be starts nothing. The game's own entry runs in a child of this test with
 // a tick hook that writes where the buttons are and what the world runs, so
 // the pointer goes where the drifting buttons really are.
 #include "GameProcess.h"
 
+#include "app/GameState.h"
 #include "app/GameWindow.h"
 #include "app/Lifecycle.h"
 #include "render/RenderDevice.h"
@@ -21,8 +23,10 @@ using namespace gametest;
 namespace {
 
 // After every control-set update: the view height, then per watched button
-// its centre, growth and hover time, then the world's zone and level; and
-// once, the first level that starts.
+// its centre, growth and hover time, then the world's zone and level, whether
+// the map takes input, whether the splash shows and the count of updates in
+// which the map took input; and once, before the map line that shows it, the
+// first level that starts.
 class MapWatch : public TickHooks
 {
 public:
@@ -45,18 +49,21 @@ public:
                           b->GetGrowth(), b->GetHoverTime());
             line += buffer;
         }
+        activeUpdates += menu->IsActive() ? 1 : 0;
         line += " " + std::to_string(TheBlobiverse.zoneIndex) + " " + std::to_string(TheBlobiverse.currentLevel) +
-                " " + std::to_string(menu->IsActive() ? 1 : 0) + "\n";
-        std::string temp = folder + "/map.tmp";
-        WriteFile(temp, line);
-        std::rename(temp.c_str(), (folder + "/map.txt").c_str());
+                " " + std::to_string(menu->IsActive() ? 1 : 0) + " " + std::to_string(theSplash ? 1 : 0) + " " +
+                std::to_string(activeUpdates) + "\n";
+        // The test reads "first.txt" once "map.txt" shows a level: it goes
+        // first, and both go whole.
         if (TheBlobiverse.zoneIndex != 0 && !FileExists(folder + "/first.txt"))
-            WriteFile(folder + "/first.txt", std::to_string(TheBlobiverse.zoneIndex) + " " +
-                                                 std::to_string(TheBlobiverse.currentLevel) + "\n");
+            WriteFileWhole(folder + "/first.txt", std::to_string(TheBlobiverse.zoneIndex) + " " +
+                                                      std::to_string(TheBlobiverse.currentLevel) + "\n");
+        WriteFileWhole(folder + "/map.txt", line);
     }
 
 private:
     std::string folder;
+    int activeUpdates = 0;
 };
 
 struct Button {
@@ -67,23 +74,24 @@ struct MapState {
     bool valid = false;
     int viewH = 0;
     Button intro, level1, locked;
-    int zone = -1, level = 0, active = 0;
+    int zone = -1, level = 0, active = 0, splash = 0, activeUpdates = 0;
 };
 
 class BlackboxZoneMap : public ::testing::Test {
 protected:
-    void SetUp() override
+    void Start(const std::vector<std::string>& args)
     {
         home = MakeHome("zonemap");
         ASSERT_FALSE(home.empty());
         game.reset(new GameProcess(home));
         std::string folder = home;
-        game->StartInProcess(GameMain, {"window", "nosound", "nosplash"},
-                             [folder] { SetTickHooks(new MapWatch(folder)); });
+        game->StartInProcess(GameMain, args, [folder] { SetTickHooks(new MapWatch(folder)); });
         ASSERT_TRUE(game->WaitForLog(kRunning)) << ReadFile(game->OutputPath());
     }
     void TearDown() override
     {
+        if (!game)
+            return;
         game->Signal(SIGTERM);
         EXPECT_EQ(game->WaitExit(), 0);
     }
@@ -95,7 +103,7 @@ protected:
         in >> s.viewH;
         for (Button* b : {&s.intro, &s.level1, &s.locked})
             in >> b->x >> b->y >> b->growth >> b->hover;
-        in >> s.zone >> s.level >> s.active;
+        in >> s.zone >> s.level >> s.active >> s.splash >> s.activeUpdates;
         s.valid = bool(in);
         return s;
     }
@@ -129,6 +137,7 @@ protected:
 
 TEST_F(BlackboxZoneMap, ALockedZoneRefusesAndTheFirstLevelStarts)
 {
+    ASSERT_NO_FATAL_FAILURE(Start({"window", "nosound", "nosplash"}));
     MapState s;
     ASSERT_TRUE(WaitFor([](const MapState& m) { return m.active && m.zone == 0; }, &s));
 
@@ -150,6 +159,22 @@ TEST_F(BlackboxZoneMap, ALockedZoneRefusesAndTheFirstLevelStarts)
     EXPECT_EQ(ReadFile(home + "/first.txt"), "1 1\n");
     EXPECT_EQ(s.zone, 1);
     EXPECT_EQ(s.level, 1);
+}
+
+// The click that skips the splash, made with the pointer resting where the
+// first zone is (and will be once the map shows), is no click on the map:
+// the map comes up, takes input, and no level starts.
+TEST_F(BlackboxZoneMap, AClickThatSkipsTheSplashStartsNoLevel)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"window", "nosound"}));
+    MapState s;
+    ASSERT_TRUE(WaitFor([](const MapState& m) { return m.splash == 1; }, &s)) << ReadFile(home + "/map.txt");
+    ASSERT_TRUE(MoveTo(s, s.intro));
+    ASSERT_TRUE(Click());
+    ASSERT_TRUE(WaitFor([](const MapState& m) { return m.splash == 0 && m.active && m.activeUpdates >= 40; }, &s))
+        << ReadFile(home + "/map.txt");
+    EXPECT_EQ(s.zone, 0);
+    EXPECT_FALSE(FileExists(home + "/first.txt")) << ReadFile(home + "/first.txt");
 }
 
 }  // namespace

@@ -90,16 +90,32 @@ TEST_F(GameCommandsTest, ChangeLevelStartsALevelFromTheMainMenu)
     }
 }
 
-TEST_F(GameCommandsTest, ChangeLevelRefusesBadLevelNumbers)
+TEST_F(GameCommandsTest, ChangeLevelRefusesBadLevelNumbersWithOneLineNamingTheToken)
 {
-    Log();
-    Run(L"changeLevel ambient1 0");
-    Run(L"changeLevel ambient1 -4");
-    EXPECT_EQ(TheBlobiverse.zoneIndex, 0);
-    EXPECT_EQ(Log(), L"");
-    Run(L"changeLevel ambient4a 100000000");
-    EXPECT_EQ(TheBlobiverse.zoneIndex, 0);
-    EXPECT_EQ(Log(), L"changeLevel: level 100000000 is out of range (1..9999)\n");
+    struct Case {
+        const wchar_t* line;
+        const wchar_t* token;   // as typed
+    };
+    const Case refused[] = {
+        {L"changeLevel ambient1 0", L"0"},
+        {L"changeLevel ambient1 -4", L"-4"},
+        {L"changeLevel ambient1 seven", L"seven"},
+        {L"changeLevel ambient1 \"\"", L""},
+        {L"changeLevel ambient4a 10000", L"10000"},
+        {L"changeLevel ambient4a 100000000", L"100000000"},
+        {L"changeLevel ambient4a 99999999999", L"99999999999"},   // saturates to 2147483647
+        {L"changeLevel ambient4a -99999999999", L"-99999999999"},
+        {L"changeLevel mainMenu 0", L"0"},   // checked before the shortcuts
+    };
+    for (const Case& c : refused)
+    {
+        Log();
+        Run(c.line);
+        EXPECT_EQ(TheBlobiverse.zoneIndex, 0) << c.line;
+        EXPECT_EQ(Log(), std::wstring(L"changeLevel: level \"") + c.token +
+                             L"\" is not a level number from 1 to 9999\n")
+            << c.line;
+    }
     Run(L"changeLevel");
     EXPECT_EQ(Log(), L"<no usage text>\n");
 }
@@ -325,6 +341,9 @@ TEST_F(GameCommandsTest, AdvanceScriptTextAfterTheLevelEnds)
         {"game completed: hold", 2, 2, 1, 1, 1, 0, 0, 2, 2, 0, 0, 1, 1},
         {"last level, no next zone: main menu", 2, 2, 1, 1, 1, 0, 0, 0, 1, 0, 0},
         {"last level of an intro zone: the next zone", 1, 2, 1, 1, 1, 0, 3, 3, 1, 0, 0},
+        {"won the last level of an endless zone: main menu", 7, 9999, 1, 1, 0, 0, 0, 0, 1, 0, 0},
+        {"died in the last level of an endless zone: that level again", 7, 9999, 1, 0, 0, 0, 0, 7, 9999, 1, 0},
+        {"won the level before it: the last level", 7, 9998, 1, 1, 0, 0, 0, 7, 9999, 0, 0},
     };
     for (const Case& c : cases)
     {

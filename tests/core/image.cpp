@@ -149,6 +149,37 @@ TEST(Targa, WriterRefusals) {
     GetAppEnvironment().SetUserFolder(saved.c_str());
 }
 
+TEST(Image, CropKeepsTheLowerLeftCornerOfEachFormat) {
+    struct Case {
+        int format, width, height, toWidth, toHeight, wantWidth, wantHeight;
+    } cases[] = {
+        {CImage::FORMAT_RGB, 6, 4, 4, 2, 4, 2},
+        {CImage::FORMAT_RGBA, 5, 3, 3, 3, 3, 3},
+        {CImage::FORMAT_GREY, 8, 4, 6, 2, 6, 2},
+        {CImage::FORMAT_RGB, 4, 2, 9, 9, 4, 2},   // never larger than the image
+        {CImage::FORMAT_RGB, 4, 2, 0, 2, 0, 2},
+    };
+    for (const Case& c : cases) {
+        CImage image(c.format, c.width, c.height);
+        const int bpp = image.GetBytesPerPixel();
+        // Every byte tells its row, column and channel.
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                for (int k = 0; k < bpp; ++k)
+                    image.GetPixels()[(y * c.width + x) * bpp + k] = (unsigned char)(y * 64 + x * 4 + k);
+        CSmartPtr<CImage> cut = CropImage(image, c.toWidth, c.toHeight);
+        ASSERT_EQ(cut->GetFormat(), c.format);
+        ASSERT_EQ(cut->GetWidth(), c.wantWidth);
+        ASSERT_EQ(cut->GetHeight(), c.wantHeight);
+        std::vector<unsigned char> want;
+        for (int y = 0; y < c.wantHeight; ++y)
+            for (int x = 0; x < c.wantWidth; ++x)
+                for (int k = 0; k < bpp; ++k)
+                    want.push_back((unsigned char)(y * 64 + x * 4 + k));
+        EXPECT_EQ(Pixels(*cut), want) << c.format << " " << c.width << "x" << c.height;
+    }
+}
+
 TEST(Targa, SwapRedBlue) {
     unsigned char px[] = {1, 2, 3, 4, 5, 6};
     SwapRedBlue(px, 2, 3, 1);

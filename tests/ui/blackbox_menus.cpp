@@ -16,13 +16,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace gametest;
 
 namespace {
 
-// One line whenever the menu state changes.
+// One line whenever the menu state changes; and, in a file of its own, the
+// count of ticks so far, so that the test can let ticks pass.
 class MenuWatch : public TickHooks
 {
 public:
@@ -30,6 +32,7 @@ public:
     void UpdateControlSets(float step) override
     {
         TickHooks::UpdateControlSets(step);
+        WriteFileWhole(path + ".ticks", std::to_string(++ticks) + "\n");
         const CGameState* gs = GetGameState();
         GLRenderDevice* device = GetRenderDevice();
         char line[160];
@@ -38,17 +41,19 @@ public:
                       cv_ss_EffectsGain.GetFloat(), device ? device->GetViewWidth() : 0,
                       device ? device->GetViewHeight() : 0);
         if (last != line)
-            if (FILE* f = std::fopen(path.c_str(), "a"))
-            {
-                std::fputs(line, f);
-                std::fclose(f);
-                last = line;
-            }
+        {
+            // The whole history each time: the test reads it while it grows.
+            last = line;
+            history += last;
+            WriteFileWhole(path, history);
+        }
     }
 
 private:
     std::string path;
     std::string last;
+    std::string history;
+    int ticks = 0;
 };
 
 struct MenuState {
@@ -105,19 +110,27 @@ protected:
         }
         return test(Current());
     }
+    int Ticks() const { return std::atoi(ReadFile(StatePath() + ".ticks").c_str()); }
+    // Waits until the game has run this many more ticks.
+    bool LetTicksPass(int count)
+    {
+        const int until = Ticks() + count;
+        return WaitFor([&](const MenuState&) { return Ticks() >= until; });
+    }
     bool Key(const std::string& keys) { return game->Xdotool("windowfocus --sync %W key " + keys); }
-    // A left click at a point of the view (y up), as window pixels.
-    bool ClickView(int x, int y)
+    // A left click at a point of the view (y up), as window pixels;
+    // clickOptions as xdotool's click takes them.
+    bool ClickView(int x, int y, const std::string& clickOptions = "")
     {
         MenuState s = Current();
         return game->Xdotool("windowfocus --sync %W mousemove --window %W " + std::to_string(x) + " " +
-                             std::to_string(s.h - y) + " click 1");
+                             std::to_string(s.h - y) + " click " + clickOptions + " 1");
     }
-    bool ClickRow(int row)
+    bool ClickRow(int row, const std::string& clickOptions = "")
     {
         MenuState s = Current();
         MenuLayout l = ComputeMenuLayout(s.w, s.h);
-        return ClickView(l.centreX, l.RowY(row) + l.rowHeight / 2);
+        return ClickView(l.centreX, l.RowY(row) + l.rowHeight / 2, clickOptions);
     }
     std::string Log() const { return ReadFile(StatePath()); }
 
@@ -134,6 +147,31 @@ TEST_F(BlackboxMenus, EscapePausesAndReturnToGameResumes)
     ASSERT_TRUE(ClickRow(9));   // "Return to game"
     ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.mode == 0 && s.paused == 0; })) << Log();
     EXPECT_EQ(Current().zone, 2);
+}
+
+// Both clicks of a fast double click arrive before the first one's command
+// runs; the second must not reach the page the first one left: the game
+// resumes once and stays resumed, and the pause page opens again later
+// without a stale click closing it.
+TEST_F(BlackboxMenus, ADoubleClickOnReturnToGameResumesOnce)
+{
+    ASSERT_TRUE(Key("F6"));
+    ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.zone == 2 && s.mode == 0; })) << Log();
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.mode == 2 && s.paused == 1; })) << Log();
+    const size_t before = Log().size();
+    ASSERT_TRUE(ClickRow(9, "--repeat 2 --delay 4"));   // "Return to game", twice
+    ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.mode == 0 && s.paused == 0; })) << Log();
+    ASSERT_TRUE(LetTicksPass(40));
+    EXPECT_EQ(Current().mode, 0) << Log();
+    EXPECT_EQ(Current().paused, 0) << Log();
+    EXPECT_EQ(Log().find("mode=2", before), std::string::npos) << Log();
+
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitFor([](const MenuState& s) { return s.mode == 2 && s.paused == 1; })) << Log();
+    ASSERT_TRUE(LetTicksPass(40));
+    EXPECT_EQ(Current().mode, 2) << Log();
+    EXPECT_EQ(Current().paused, 1) << Log();
 }
 
 TEST_F(BlackboxMenus, TheOptionPagesChangeTheHudAndTheEffectsVolumeAndTheyAreKept)

@@ -131,17 +131,38 @@ TEST_F(ControlSetTest, SeveralTapsInOneTickClickOnce)
     EXPECT_EQ(Queued(), L"cycleLOD\ncycleLOD\n");
 }
 
-TEST_F(ControlSetTest, AnInactiveSetKeepsItsEventsForTheNextActivation)
+TEST_F(ControlSetTest, AnInactiveSetKeepsOnlyItsButtonBits)
 {
+    // A click made while inactive (a click that skips the splash, over
+    // where the zone map will be) is no click after the activation, whether
+    // the set is activated after an update or before it.
     Region(100, 100, 100, 40, L"togglePause");
+    for (bool updateBetween : {true, false})
+    {
+        set.Reset();
+        EXPECT_FALSE(set.IsActive());
+        Move(150, 120);
+        Press(150, 120);
+        Release(150, 120);
+        EXPECT_EQ(set.GetPointer().buttons, 0);
+        EXPECT_EQ(set.GetPointer().previous, 1);
+        EXPECT_TRUE(set.HasPendingButtonEvent());
+        if (updateBetween)
+            set.Update(0.0125f);
+        set.Activate();
+        set.Update(0.0125f);
+        set.Update(0.0125f);
+        EXPECT_EQ(controller->GetBufferUsed(), 0) << updateBetween;
+    }
+
+    // A press made while inactive and held reaches the control at the
+    // activation; its release then clicks.
     set.Reset();
-    EXPECT_FALSE(set.IsActive());
-    Move(150, 120);
     Press(150, 120);
-    Release(150, 120);
     set.Update(0.0125f);
-    EXPECT_EQ(controller->GetBufferUsed(), 0);
     set.Activate();
+    set.Update(0.0125f);
+    Release(150, 120);
     set.Update(0.0125f);
     EXPECT_EQ(Queued(), L"togglePause\n");
 
@@ -158,6 +179,58 @@ TEST_F(ControlSetTest, AnInactiveSetKeepsItsEventsForTheNextActivation)
     Release(310, 310);
     set.Update(0.0125f);
     EXPECT_EQ(Queued(), L"togglePause\n");
+}
+
+TEST_F(ControlSetTest, AClickThatLeavesThePageEndsDeliveryUntilItsCommandHasRun)
+{
+    CExecRegion* leave = Region(100, 100, 100, 40, L"togglePause");
+    leave->SetLeavesPage(true);
+    Region(300, 100, 100, 40, L"cycleLOD");
+    auto Click = [this](int x, int y) {
+        Move(x, y);
+        Press(x, y);
+        Release(x, y);
+    };
+    struct Case {
+        const char* name;
+        int x, y;
+        bool tickBetween;   // the second click comes in the next tick
+        const wchar_t* queued;
+    } cases[] = {
+        {"double click on a page change, one tick", 150, 120, false, L"togglePause\n"},
+        {"double click on a page change, two ticks", 150, 120, true, L"togglePause\n"},
+        {"double click on a button that stays, one tick", 350, 120, false, L"cycleLOD\ncycleLOD\n"},
+        {"double click on a button that stays, two ticks", 350, 120, true, L"cycleLOD\ncycleLOD\n"},
+    };
+    for (const Case& c : cases)
+    {
+        controller->ClearBuffer();
+        Click(c.x, c.y);
+        if (c.tickBetween)
+            set.Update(0.0125f);
+        Click(c.x, c.y);
+        set.Update(0.0125f);
+        set.Update(0.0125f);
+        EXPECT_EQ(Queued(), c.queued) << c.name;
+        EXPECT_FALSE(leave->IsArmed()) << c.name;
+        EXPECT_EQ(set.GetPointer().buttons, 0) << c.name;
+    }
+
+    // A press held over the page change reaches no control: its release
+    // clicks nothing.
+    controller->ClearBuffer();
+    Click(150, 120);
+    Press(150, 120);
+    set.Update(0.0125f);
+    set.Update(0.0125f);
+    Release(150, 120);
+    set.Update(0.0125f);
+    EXPECT_EQ(Queued(), L"togglePause\n");
+
+    // Once the command has run (an update later), clicks count again.
+    Click(150, 120);
+    set.Update(0.0125f);
+    EXPECT_EQ(Queued(), L"togglePause\ntogglePause\n");
 }
 
 TEST_F(ControlSetTest, DragsReachOnlyTheSliderWhosePressBeganInsideWhileItMoves)

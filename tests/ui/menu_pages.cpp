@@ -146,31 +146,32 @@ TEST_F(MenuPagesTest, ThePagesHoldTheirRowsAtTheLayoutPositions)
     struct Row {
         int mode, row;
         const wchar_t *command, *label, *tooltip;
+        bool leaves;   // the page is gone after a click: no second click reaches it
     } rows[] = {
-        {1, 0, L"setMenuMode sounds", L"Menu_SoundOptions", L"Roll_SoundOptions"},
-        {1, 1, L"setMenuMode visuals", L"Menu_VisualOptions", L"Roll_VisualOptions"},
-        {1, 2, L"setMenuMode controls", L"Menu_Controls", L"Roll_Controls"},
-        {1, 5, L"setMenuMode achievements", L"Menu_Achievements", L"Roll_Achievements"},
-        {1, 6, L"setMenuMode credits", L"Menu_VexalCredits", L"Roll_VexalCredits"},
-        {1, 8, L"exitApp", L"Menu_ExitVexal", L"Roll_ExitVexal"},
-        {1, 9, L"togglePause", L"Menu_ReturnToGame", L"Roll_ReturnToGame"},
-        {2, 4, L"restartLevel", L"Menu_RestartLevel", L"Roll_RestartLevel"},
-        {2, 6, L"goToMainMenu 0", L"Menu_QuitToMainMenu", L"Roll_QuitToMain"},
-        {2, 7, L"setMenuMode exit", L"Menu_ExitVexal", L"Roll_ExitVexal"},
-        {2, 9, L"togglePause", L"Menu_ReturnToGame", L"Roll_ReturnToGame"},
-        {3, 6, L"gotoPauseMenu", L"Menu_PreviousMenu", L"Roll_PreviousMenu"},
-        {3, 7, L"togglePause", L"Menu_ReturnToGame", L"Roll_ReturnToGame"},
-        {4, 0, L"toggle fullscreen", L"Menu_ToggleFullscreen", L"Roll_ToggleFullscreen"},
-        {4, 1, L"toggle vsync", L"Menu_VSyncOff", L"Roll_ToggleVSync"},
-        {4, 3, L"cycleLOD", L"Menu_RenderingDetailHigh", L"Roll_CycleLOD"},
-        {4, 4, L"toggle drawHUD", L"Menu_DrawHudOn", L"Roll_DrawHUD"},
-        {4, 5, L"toggle drawOrbit", L"Menu_DrawOrbitsOff", L"Roll_DrawOrbit"},
-        {4, 7, L"gotoPauseMenu", L"Menu_PreviousMenu", L"Roll_PreviousMenu"},
-        {4, 8, L"togglePause", L"Menu_ReturnToGame", L"Roll_ReturnToGame"},
-        {5, 9, L"gotoPauseMenu", L"Menu_PreviousMenu", L"Roll_PreviousMenu"},
-        {5, 10, L"togglePause", L"Menu_ReturnToGame", L"Roll_ReturnToGame"},
-        {6, 2, L"exitApp", L"Menu_ExitVexal", L"Roll_ExitVexal"},
-        {6, 4, L"gotoPauseMenu", L"Menu_Cancel", L"Roll_Cancel"},
+        {1, 0, L"setMenuMode sounds", L"Menu_SoundOptions", L"Roll_SoundOptions", true},
+        {1, 1, L"setMenuMode visuals", L"Menu_VisualOptions", L"Roll_VisualOptions", true},
+        {1, 2, L"setMenuMode controls", L"Menu_Controls", L"Roll_Controls", true},
+        {1, 5, L"setMenuMode achievements", L"Menu_Achievements", L"Roll_Achievements", true},
+        {1, 6, L"setMenuMode credits", L"Menu_VexalCredits", L"Roll_VexalCredits", true},
+        {1, 8, L"exitApp", L"Menu_ExitVexal", L"Roll_ExitVexal", true},
+        {1, 9, L"togglePause", L"Menu_ReturnToGame", L"Roll_ReturnToGame", true},
+        {2, 4, L"restartLevel", L"Menu_RestartLevel", L"Roll_RestartLevel", true},
+        {2, 6, L"goToMainMenu 0", L"Menu_QuitToMainMenu", L"Roll_QuitToMain", true},
+        {2, 7, L"setMenuMode exit", L"Menu_ExitVexal", L"Roll_ExitVexal", true},
+        {2, 9, L"togglePause", L"Menu_ReturnToGame", L"Roll_ReturnToGame", true},
+        {3, 6, L"gotoPauseMenu", L"Menu_PreviousMenu", L"Roll_PreviousMenu", true},
+        {3, 7, L"togglePause", L"Menu_ReturnToGame", L"Roll_ReturnToGame", true},
+        {4, 0, L"toggle fullscreen", L"Menu_ToggleFullscreen", L"Roll_ToggleFullscreen", true},
+        {4, 1, L"toggle vsync", L"Menu_VSyncOff", L"Roll_ToggleVSync", false},
+        {4, 3, L"cycleLOD", L"Menu_RenderingDetailHigh", L"Roll_CycleLOD", false},
+        {4, 4, L"toggle drawHUD", L"Menu_DrawHudOn", L"Roll_DrawHUD", false},
+        {4, 5, L"toggle drawOrbit", L"Menu_DrawOrbitsOff", L"Roll_DrawOrbit", false},
+        {4, 7, L"gotoPauseMenu", L"Menu_PreviousMenu", L"Roll_PreviousMenu", true},
+        {4, 8, L"togglePause", L"Menu_ReturnToGame", L"Roll_ReturnToGame", true},
+        {5, 9, L"gotoPauseMenu", L"Menu_PreviousMenu", L"Roll_PreviousMenu", true},
+        {5, 10, L"togglePause", L"Menu_ReturnToGame", L"Roll_ReturnToGame", true},
+        {6, 2, L"exitApp", L"Menu_ExitVexal", L"Roll_ExitVexal", true},
+        {6, 4, L"gotoPauseMenu", L"Menu_Cancel", L"Roll_Cancel", true},
     };
     cv_vsync.SetInt(0);
     cv_renderLOD.SetInt(0);
@@ -190,6 +191,7 @@ TEST_F(MenuPagesTest, ThePagesHoldTheirRowsAtTheLayoutPositions)
         EXPECT_EQ(std::wstring(b->GetTooltip().c_str()), Loc(r.tooltip));
         EXPECT_EQ(b->GetAlignment(), 0);
         EXPECT_EQ(b->GetFont(), CAssetStore::Get()->GetFont(6));
+        EXPECT_EQ(b->LeavesPage(), r.leaves) << r.command;
     }
     // The controls page's eight text rows take no clicks and no hover.
     int textRows = 0;
@@ -227,7 +229,9 @@ TEST_F(MenuPagesTest, ThePagesHoldTheirRowsAtTheLayoutPositions)
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->GetWidth(), 800);
     EXPECT_FALSE(close->IsEnabled());
-    EXPECT_NE(Button(GetAchievementsPage(), L"togglePause"), nullptr);
+    EXPECT_TRUE(close->LeavesPage());
+    ASSERT_NE(Button(GetAchievementsPage(), L"togglePause"), nullptr);
+    EXPECT_TRUE(Button(GetAchievementsPage(), L"togglePause")->LeavesPage());
 }
 
 TEST_F(MenuPagesTest, EveryTextIsDefinedAndFitsItsPlaceAtTheSmallestView)

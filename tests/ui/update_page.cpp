@@ -122,6 +122,7 @@ TEST_F(UpdatePage, LayoutAtTwoViewSizes)
             if (region)
             {
                 EXPECT_EQ(region->GetCommand(), e.command);
+                EXPECT_TRUE(region->LeavesPage());   // both answers close the prompt
             }
         }
         EXPECT_EQ(page->GetControl(4)->GetTooltip(), L"Opens the page");

@@ -98,6 +98,10 @@ TEST_F(ZoneMapTest, TierFourRowsAndEndlessLevelCounts)
     EXPECT_EQ(Zone(21)->GetLevelButtons().size(), 0u);
     EXPECT_STREQ(Level(7, 7)->GetCommand().c_str(), L"changeLevel ambient4a 7");
     EXPECT_STREQ(Level(7, 7)->GetLabel().c_str(), L"7");
+    // A click on the map starts a level or opens the menu: no second one.
+    EXPECT_TRUE(Level(7, 7)->LeavesPage());
+    EXPECT_TRUE(Zone(7)->LeavesPage());
+    EXPECT_TRUE(Zone(0)->LeavesPage());
     // Every button floats in one group: each zone, then its levels.
     const FloatGroup& group = menu->GetFloatGroup();
     ASSERT_EQ(group.buttons.size(), menu->GetZoneButtons().size() + menu->GetLevelButtons().size());

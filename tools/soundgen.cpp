@@ -1758,7 +1758,7 @@ Sound Song11Drift()
     dry.Mix(drone, 1.0f);
     dry.Mix(bells, 1.0f);
     Sound out = Room(dry, 0.85, 0.3, 1.0f);
-    Finish(out, -21.0, 7000.0, BandCeiling(1.0, 0.5));
+    Finish(out, -21.0, 7000.0, BandCeiling(1.0, 0.8));
     return out;
 }
 
@@ -1780,7 +1780,9 @@ Sound Song11Glow()
     dry.Mix(shimmer, 1.0f);
     AddEcho(dry, arp, song.BeatSeconds() * 0.75, 0.5, 5, 0.4f, 3500.0);
     Sound out = Room(dry, 0.85, 0.3, 1.0f);
-    Finish(out, -24.0, 7000.0, BandCeiling(1.0, 0.5));
+    // The glow is all above the effects' band.
+    SteepHighPass(out, 2200.0);
+    Finish(out, -24.0, 7000.0, BandCeiling(1.0, 0.2));
     return out;
 }
 

@@ -950,7 +950,9 @@ void EffectPocket(Sound& s, double cutDb)
 }
 
 // The loudest second that the songs reach in the effects' band, in the
-// game's mix (the layer at its volume; all the layers of a song together).
+// game's mix (the layer at its volume; all the layers of a song together):
+// a little more than 6 dB under the quietest absorption next to the player
+// (its peak there is about -35 dBFS once openal-soft has mixed it in).
 const double kSongBandDb = -42.0;
 
 // The band ceiling of one layer in its own file: a layer the game plays at

@@ -251,6 +251,64 @@ struct Svf {
     }
 };
 
+// One second-order section (a biquad in direct form I), low- or high-pass.
+struct Biquad {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    Biquad(bool high, double cutoff, double q, int rate)
+    {
+        const double w = kTwoPi * cutoff / rate, cw = std::cos(w), alpha = std::sin(w) / (2.0 * q), a0 = 1.0 + alpha;
+        b1 = (high ? -(1.0 + cw) : 1.0 - cw) / a0;
+        b0 = b2 = (high ? 1.0 + cw : 1.0 - cw) / 2.0 / a0;
+        a1 = -2.0 * cw / a0;
+        a2 = (1.0 - alpha) / a0;
+    }
+    float Step(float v)
+    {
+        const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = y;
+        return (float)y;
+    }
+};
+
+// Fourth-order Butterworth high-pass.
+void SteepHighPass(Sound& s, double cutoff)
+{
+    struct Steep {
+        Biquad a, b;
+        float Step(float v) { return b.Step(a.Step(v)); }
+    };
+    for (int c = 0; c < s.channels; ++c)
+        RunFilter(s, c, Steep{Biquad(true, cutoff, 0.5412, s.rate), Biquad(true, cutoff, 1.3066, s.rate)});
+}
+
+// The band the absorption effects are heard in, 400 Hz to 2 kHz. The songs
+// keep their loudness there well under an absorption next to the player,
+// which the game plays quietly (at most 0.05 of the effects volume).
+const double kEffectBandLow = 400.0, kEffectBandHigh = 2000.0;
+
+// The band as a measure sees it: a fourth-order Butterworth high-pass at its
+// foot and low-pass at its top, each run twice (steep edges, so that a song's
+// lows just under 400 Hz do not count as the band).
+struct EffectBandFilter {
+    Biquad s[8];
+    explicit EffectBandFilter(int rate)
+        : s{Biquad(true, kEffectBandLow, 0.5412, rate),   Biquad(true, kEffectBandLow, 1.3066, rate),
+            Biquad(true, kEffectBandLow, 0.5412, rate),   Biquad(true, kEffectBandLow, 1.3066, rate),
+            Biquad(false, kEffectBandHigh, 0.5412, rate), Biquad(false, kEffectBandHigh, 1.3066, rate),
+            Biquad(false, kEffectBandHigh, 0.5412, rate), Biquad(false, kEffectBandHigh, 1.3066, rate)}
+    {
+    }
+    float Step(float v)
+    {
+        for (Biquad& b : s) v = b.Step(v);
+        return v;
+    }
+};
+
 // Freeverb-style stereo reverb: eight damped combs and four all-passes per
 // side. The wet signal is added to the buffer.
 struct Reverb {
@@ -846,12 +904,75 @@ void Normalise(Sound& s, double rmsDb, double peakDb)
     s.Scale((float)g);
 }
 
-// Master bus of a song layer: a gentle top cut, no rumble, then loudness.
-void Finish(Sound& s, double rmsDb, double topCut = 7000.0)
+// The RMS level of the loudest second of a buffer in the effects' band
+// (one-second windows a quarter second apart; a loop's windows wrap).
+double LoudestBandSecond(const Sound& s)
+{
+    Sound band = s;
+    for (int c = 0; c < band.channels; ++c) RunFilter(band, c, EffectBandFilter(band.rate));
+    const size_t n = band.Frames(), w = std::min(n, (size_t)band.rate), hop = std::max<size_t>(1, w / 4);
+    const size_t last = band.loop ? n : n - w + 1;
+    std::vector<double> power(n, 0.0);
+    for (int c = 0; c < band.channels; ++c)
+        for (size_t i = 0; i < n; ++i) power[i] += (double)band.ch[c][i] * band.ch[c][i];
+    double loudest = 0;
+    for (size_t at = 0; at < last; at += hop) {
+        double sum = 0;
+        for (size_t i = 0; i < w; ++i) sum += power[(at + i) % n];
+        loudest = std::max(loudest, sum / (double)(w * band.channels));
+    }
+    return std::sqrt(loudest);
+}
+
+// A broad dip over the effects' band (a bell cut centred between its ends),
+// so that a song's voices there sit back and its lows and highs carry it.
+void EffectPocket(Sound& s, double cutDb)
+{
+    const double centre = std::sqrt(kEffectBandLow * kEffectBandHigh), q = centre / (kEffectBandHigh - kEffectBandLow);
+    const double g = std::pow(10.0, -cutDb / 20.0) - 1.0;
+    struct Bell {
+        Svf f;
+        double g, k;
+        float Step(float v)
+        {
+            double low, band;
+            f.Step(v, low, band);
+            return (float)(v + g * k * band);
+        }
+    };
+    for (int c = 0; c < s.channels; ++c) {
+        Bell b;
+        b.f.Set(centre, q, s.rate);
+        b.g = g;
+        b.k = 1.0 / q;
+        RunFilter(s, c, b);
+    }
+}
+
+// The loudest second that the songs reach in the effects' band, in the
+// game's mix (the layer at its volume; all the layers of a song together):
+// a little more than 6 dB under the quietest absorption next to the player
+// (its peak there is about -35 dBFS once openal-soft has mixed it in).
+const double kSongBandDb = -42.0;
+
+// The band ceiling of one layer in its own file: a layer the game plays at
+// `volume`, which carries `share` of its song's band power.
+double BandCeiling(double volume, double share = 1.0)
+{
+    return kSongBandDb - 20.0 * std::log10(volume) + 10.0 * std::log10(share);
+}
+
+// Master bus of a song layer: a gentle top cut, no rumble, room for the
+// effects, then loudness: the RMS level asked for, unless the loudest second
+// in the effects' band would pass its ceiling.
+void Finish(Sound& s, double rmsDb, double topCut, double bandDb)
 {
     HighPass(s, 28.0);
     LowPass(s, topCut);
+    EffectPocket(s, 12.0);
     Normalise(s, rmsDb, -3.0);
+    const double band = LoudestBandSecond(s), ceiling = std::pow(10.0, bandDb / 20.0);
+    if (band > ceiling) s.Scale((float)(ceiling / band));
 }
 
 // --- effects -------------------------------------------------------------------
@@ -908,16 +1029,20 @@ Sound MakeWallBounce()
 }
 
 // The four absorption variants: one family of soft rising "gulps", each on its
-// own note and with its own little after-tone.
+// own note and with its own little after-tone. The game raises their pitch by
+// the square root of how much bigger the player is than the mote (4 for a
+// mote of a sixteenth of its radius); from C sharp 4 to F sharp 4 they sit
+// between 400 Hz and 2 kHz, where the songs leave them room, for motes from a
+// quarter of the player's radius down to a twenty-fifth.
 Sound MakeMoteAbsorb(int variant)
 {
     Sound s = NewEffect(0.45);
     Rng rng(20 + variant);
     Sound dry = Like(s);
-    static const double kNote[4] = {69, 72, 74, 76};      // A4 C5 D5 E5
+    static const double kNote[4] = {61, 63, 64, 66};      // C sharp 4, D sharp 4, E4, F sharp 4
     static const double kAfter[4] = {0, 7, 12, 5};        // interval of the echo gulp
-    const std::vector<Partial> gulp = {{1.0, 1.0, 0.095}, {2.0, 0.18, 0.045}, {3.0, 0.05, 0.025}};
-    AddPartials(dry, kLeadIn, kNote[variant - 1], 0.9, gulp, 0.003, 0.0, 0.3, rng, -7.0, 0.06);
+    const std::vector<Partial> gulp = {{1.0, 1.0, 0.095}, {2.0, 0.3, 0.05}, {3.0, 0.1, 0.03}};
+    AddPartials(dry, kLeadIn, kNote[variant - 1], 0.9, gulp, 0.003, 0.0, 0.3, rng, -2.0, 0.06);
     if (kAfter[variant - 1] != 0)
         AddPartials(dry, std::lround(0.055 * s.rate), kNote[variant - 1] + kAfter[variant - 1], 0.35, gulp, 0.003, 0.0,
                     0.25, rng, -5.0, 0.05);
@@ -1083,6 +1208,10 @@ Sound MakeConsumeShort()
 // --- songs 1 to 9 ------------------------------------------------------------------
 // Each is a calm piece of its own key, tempo and colour: pads carry slow
 // chord changes, one or two voices move above them, the reverb joins them.
+// Every song leaves the middle of the range to the absorptions, which the
+// game plays quietly: pads and bass sit under 400 Hz, bells and glass mostly
+// over 2 kHz, and what stays between is dipped and kept to a ceiling there
+// (Finish).
 
 Song MakeSong(double bpm, int beatsPerBar, int root, const std::vector<int>& mode, std::vector<Chord> chords)
 {
@@ -1122,9 +1251,9 @@ Sound Song01()
     PadNote p;
     p.attack = 2.5;
     p.release = 3.5;
-    PadLayer(pad, song, tables, p, 62, 12, 0.3, 0.5, 1);
-    BassLayer(bass, song, tables, kWarm, 3, 0.35, 1, 2);
-    ArpLayer(bells, song, BellParts(), 74, 0.12, 2, 0.5, 2.5, 3);
+    PadLayer(pad, song, tables, p, 50, 12, 0.3, 0.5, 1);
+    BassLayer(bass, song, tables, kWarm, 3, 0.6, 1, 2);
+    ArpLayer(bells, song, BellParts(), 86, 0.12, 2, 0.5, 2.5, 3);
     Arc(bells, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
@@ -1132,7 +1261,7 @@ Sound Song01()
     AddEcho(dry, bells, song.BeatSeconds() * 0.75, 0.45, 5, 0.5f, 3000.0);
     dry.Mix(bells, 1.0f);
     Sound out = Room(dry, 0.8, 0.35, 0.9f);
-    Finish(out, -21.0);
+    Finish(out, -21.0, 7000.0, BandCeiling(1.0));
     return out;
 }
 
@@ -1149,9 +1278,9 @@ Sound Song02()
     p.attack = 1.8;
     p.release = 2.5;
     p.brightPeak = 0.4;
-    PadLayer(pad, song, tables, p, 64, 10, 0.26, 0.3, 4);
+    PadLayer(pad, song, tables, p, 52, 10, 0.26, 0.3, 4);
     BassLayer(bass, song, tables, kFlute, 3, 0.4, 3, 5);
-    ArpLayer(mallets, song, MalletParts(), 69, 0.2, 2, 0.22, 1.2, 6, 0);
+    ArpLayer(mallets, song, MalletParts(), 81, 0.2, 2, 0.22, 1.2, 6, 0);
     WashLayer(wash, 0.05, 300.0, 1500.0, 4, 7);
     Arc(mallets, 0.45, 1.6);
     Sound dry = song.NewBuffer();
@@ -1161,7 +1290,7 @@ Sound Song02()
     AddEcho(dry, mallets, song.BeatSeconds() * 1.5, 0.4, 4, 0.35f, 2500.0);
     dry.Mix(wash, 1.0f);
     Sound out = Room(dry, 0.7, 0.4, 0.8f);
-    Finish(out, -21.0);
+    Finish(out, -21.0, 7000.0, BandCeiling(0.75));
     return out;
 }
 
@@ -1175,25 +1304,25 @@ Sound Song03()
     Sound choir = song.NewBuffer(), flute = song.NewBuffer(), bass = song.NewBuffer();
     PadNote p;
     p.dark = kChoirO;
-    p.bright = kChoirA;
+    p.bright = kChoirO;
     p.attack = 2.2;
     p.release = 3.0;
     p.vibrato = 5.0;
     p.cents = 9.0;
     p.brightPeak = 0.7;
-    PadLayer(choir, song, tables, p, 63, 12, 0.3, 0.3, 8);
-    BassLayer(bass, song, tables, kChoirO, 3, 0.22, 1, 9);
+    PadLayer(choir, song, tables, p, 51, 12, 0.3, 0.3, 8);
+    BassLayer(bass, song, tables, kFlute, 3, 0.9, 1, 9);
     MelodyLayer(song, [&](long at, double len, int m, double vel, Rng& rng) {
         AddTone(flute, tables, at, len * 0.92, m, 0.3 * vel, kFlute, 0.18, 0.9, rng.Signed() * 0.3, rng, 8.0, 0.08);
-    }, 70, 86, 0.62, 10);
-    Arc(flute, 0.45, 1.6);
+    }, 53, 69, 0.62, 10);
+    Arc(flute, 0.45, 1.2);
     Sound dry = song.NewBuffer();
     dry.Mix(choir, 1.0f);
     dry.Mix(bass, 1.0f);
     dry.Mix(flute, 1.0f);
     AddEcho(dry, flute, song.BeatSeconds(), 0.35, 3, 0.3f, 3000.0);
     Sound out = Room(dry, 0.85, 0.3, 1.0f);
-    Finish(out, -21.0);
+    Finish(out, -21.0, 7000.0, BandCeiling(0.65));
     return out;
 }
 
@@ -1245,9 +1374,9 @@ Sound Song04()
     p.release = 5.0;
     p.brightPeak = 0.3;
     p.cents = 6.0;
-    PadLayer(pad, song, tables, p, 57, 12, 0.28, 1.0, 11);
+    PadLayer(pad, song, tables, p, 50, 12, 0.28, 1.0, 11);
     DroneLayer(drone, tables, 42, 0.12, kWarm, 3, 12);
-    ArpLayer(bells, song, GlassParts(), 78, 0.1, 1, 0.78, 3.5, 13, 1);
+    ArpLayer(bells, song, GlassParts(), 90, 0.1, 1, 0.78, 3.5, 13, 1);
     Arc(bells, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
@@ -1255,7 +1384,7 @@ Sound Song04()
     AddEcho(dry, bells, song.BeatSeconds() * 1.5, 0.5, 5, 0.5f, 2500.0);
     dry.Mix(bells, 1.0f);
     Sound out = Room(dry, 0.95, 0.3, 0.75f);
-    Finish(out, -22.0, 5500.0);
+    Finish(out, -22.0, 5500.0, BandCeiling(0.65));
     return out;
 }
 
@@ -1273,10 +1402,10 @@ Sound Song05()
     p.attack = 1.2;
     p.release = 2.0;
     p.brightPeak = 0.35;
-    PadLayer(pad, song, tables, p, 64, 12, 0.3, 0.2, 14);
+    PadLayer(pad, song, tables, p, 52, 12, 0.3, 0.2, 14);
     Pulse(pad, song.SamplesPerBeat() / 2, 0.35);
     BassLayer(bass, song, tables, kFlute, 3, 0.35, 2, 15);
-    ArpLayer(mallets, song, MalletParts(), 76, 0.14, 2, 0.55, 1.0, 16, 1);
+    ArpLayer(mallets, song, MalletParts(), 88, 0.14, 2, 0.55, 1.0, 16, 1);
     Arc(mallets, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
@@ -1284,7 +1413,7 @@ Sound Song05()
     dry.Mix(mallets, 1.0f);
     AddEcho(dry, mallets, song.BeatSeconds() * 0.75, 0.45, 4, 0.4f, 3000.0);
     Sound out = Room(dry, 0.75, 0.35, 0.8f);
-    Finish(out, -21.0);
+    Finish(out, -21.0, 7000.0, BandCeiling(1.0));
     return out;
 }
 
@@ -1298,7 +1427,7 @@ Sound Song06()
     Sound keys = song.NewBuffer(), pad = song.NewBuffer(), bass = song.NewBuffer(), kit = song.NewBuffer();
     Rng rng(17);
     song.ForChords([&](const Chord& c, int beat, int beats) {
-        const std::vector<int> v = Voice(song.scale, ChordTones(song.scale, c), 62, 12);
+        const std::vector<int> v = Voice(song.scale, ChordTones(song.scale, c), 57, 12);
         static const double kHits[] = {0.0, 1.5, 3.0};
         for (int bar = 0; bar < beats / 4; ++bar)
             for (double h : kHits) {
@@ -1318,8 +1447,8 @@ Sound Song06()
     p.attack = 2.0;
     p.release = 3.0;
     p.brightPeak = 0.3;
-    PadLayer(pad, song, tables, p, 55, 12, 0.12, 0.3, 18);
-    BassLayer(bass, song, tables, kWarm, 3, 0.3, 3, 19);
+    PadLayer(pad, song, tables, p, 48, 12, 0.12, 0.3, 18);
+    BassLayer(bass, song, tables, kWarm, 3, 0.5, 3, 19);
     Arc(keys, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(keys, 1.0f);
@@ -1328,7 +1457,7 @@ Sound Song06()
     AddEcho(dry, keys, song.BeatSeconds() * 1.5, 0.3, 3, 0.25f, 2500.0);
     Sound out = Room(dry, 0.65, 0.4, 0.7f);
     out.Mix(kit, 1.0f);
-    Finish(out, -21.0);
+    Finish(out, -21.0, 7000.0, BandCeiling(0.8));
     return out;
 }
 
@@ -1339,14 +1468,14 @@ Sound Song07()
     Song song = MakeSong(58, 4, 58, kDorian, {{0, 2, 2}, {3, 2, 1}, {0, 2, 0}, {6, 2, 1}, {4, 2, 3}, {3, 2, 0}, {2, 2, 1}, {0, 2, 4}});
     Tables tables;
     Sound drone = song.NewBuffer(), glass = song.NewBuffer(), wash = song.NewBuffer(), bells = song.NewBuffer(), low = song.NewBuffer();
-    DroneLayer(drone, tables, 34, 0.16, kWarm, 4, 20);
+    DroneLayer(drone, tables, 34, 0.22, kWarm, 4, 20);
     PadNote p;
     p.dark = kGlass;
     p.bright = kGlass;
     p.attack = 4.0;
     p.release = 4.5;
     p.width = 1.0;
-    PadLayer(glass, song, tables, p, 79, 14, 0.12, 1.0, 21);
+    PadLayer(glass, song, tables, p, 91, 14, 0.12, 1.0, 21);
     PadNote q;
     q.attack = 3.0;
     q.release = 3.5;
@@ -1364,7 +1493,7 @@ Sound Song07()
     dry.Mix(bells, 1.0f);
     Sound out = Room(dry, 0.9, 0.35, 1.0f);
     out.Mix(wash, 1.0f);
-    Finish(out, -21.0, 6000.0);
+    Finish(out, -21.0, 6000.0, BandCeiling(0.8));
     return out;
 }
 
@@ -1383,12 +1512,12 @@ Sound Song08()
     p.release = 2.5;
     p.cents = 10.0;
     p.vibrato = 4.0;
-    PadLayer(pad, song, tables, p, 62, 12, 0.2, 0.3, 25);
+    PadLayer(pad, song, tables, p, 50, 12, 0.2, 0.3, 25);
     MelodyLayer(song, [&](long at, double, int m, double vel, Rng& rng) {
         AddPartials(box, at, m, 0.16 * vel, MusicBoxParts(), 0.003, rng.Signed() * 0.3, 2.0, rng);
-    }, 76, 90, 0.8, 26);
-    ArpLayer(arp, song, MusicBoxParts(), 69, 0.05, 2, 0.3, 1.2, 27, 0);
-    BassLayer(bass, song, tables, kWarm, 3, 0.28, 2, 28);
+    }, 84, 98, 0.8, 26);
+    ArpLayer(arp, song, MusicBoxParts(), 81, 0.05, 2, 0.3, 1.2, 27, 0);
+    BassLayer(bass, song, tables, kWarm, 3, 0.6, 2, 28);
     Arc(box, 0.45, 1.6);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
@@ -1397,7 +1526,7 @@ Sound Song08()
     dry.Mix(bass, 1.0f);
     AddEcho(dry, box, song.BeatSeconds() * 0.75, 0.35, 3, 0.3f, 3500.0);
     Sound out = Room(dry, 0.7, 0.35, 0.8f);
-    Finish(out, -21.0);
+    Finish(out, -21.0, 7000.0, BandCeiling(0.9));
     return out;
 }
 
@@ -1417,16 +1546,16 @@ Sound Song09()
     p.cents = 12.0;
     p.vibrato = 5.0;
     p.brightPeak = 0.5;
-    PadLayer(strings, song, tables, p, 60, 14, 0.26, 0.3, 29);
+    PadLayer(strings, song, tables, p, 48, 14, 0.26, 0.3, 29);
     PadNote c;
     c.dark = kChoirO;
     c.bright = kChoirO;
     c.attack = 3.0;
     c.release = 3.0;
-    PadLayer(choir, song, tables, c, 68, 8, 0.09, 0.3, 30);
+    PadLayer(choir, song, tables, c, 56, 8, 0.09, 0.3, 30);
     MelodyLayer(song, [&](long at, double, int m, double vel, Rng& rng) {
         AddPartials(celesta, at, m, 0.12 * vel, BellParts(), 0.004, rng.Signed() * 0.4, 2.5, rng);
-    }, 75, 89, 0.55, 31);
+    }, 84, 96, 0.55, 31);
     BassLayer(bass, song, tables, kFlute, 3, 0.3, 1, 32);
     Arc(celesta, 0.45, 1.6);
     Sound dry = song.NewBuffer();
@@ -1436,7 +1565,7 @@ Sound Song09()
     dry.Mix(bass, 1.0f);
     AddEcho(dry, celesta, song.BeatSeconds(), 0.4, 4, 0.35f, 3000.0);
     Sound out = Room(dry, 0.85, 0.3, 0.9f);
-    Finish(out, -21.0);
+    Finish(out, -21.0, 7000.0, BandCeiling(0.9));
     return out;
 }
 
@@ -1480,7 +1609,7 @@ Sound Song10Beat()
                         0.3 - 0.3 * k, 0.8, rng, 3.0, 0.03);
     });
     Sound out = Room(kit, 0.35, 0.5, 0.35f);
-    Finish(out, -23.5, 6000.0);
+    Finish(out, -23.5, 6000.0, BandCeiling(0.4, 0.05));
     return out;
 }
 
@@ -1493,13 +1622,13 @@ Sound Song10Base()
     p.attack = 1.5;
     p.release = 2.5;
     p.brightPeak = 0.45;
-    PadLayer(pad, song, tables, p, 59, 12, 0.28, 0.3, 41);
+    PadLayer(pad, song, tables, p, 47, 12, 0.28, 0.3, 41);
     BassLayer(bass, song, tables, kWarm, 3, 0.4, 6, 42);
     Sound dry = song.NewBuffer();
     dry.Mix(pad, 1.0f);
     dry.Mix(bass, 1.0f);
     Sound out = Room(dry, 0.7, 0.35, 0.7f);
-    Finish(out, -22.5);
+    Finish(out, -22.5, 7000.0, BandCeiling(1.0, 0.3));
     return out;
 }
 
@@ -1509,12 +1638,12 @@ Sound Song10Tones()
     Sound bells = song.NewBuffer();
     MelodyLayer(song, [&](long at, double, int m, double vel, Rng& rng) {
         AddPartials(bells, at, m, 0.15 * vel, GlassParts(), 0.004, rng.Signed() * 0.5, 2.5, rng);
-    }, 71, 86, 0.6, 43);
+    }, 96, 108, 0.6, 43);
     Sound dry = song.NewBuffer();
     dry.Mix(bells, 1.0f);
-    AddEcho(dry, bells, song.BeatSeconds() * 0.75, 0.45, 5, 0.45f, 3000.0);
+    AddEcho(dry, bells, song.BeatSeconds() * 0.75, 0.45, 5, 0.45f, 6000.0);
     Sound out = Room(dry, 0.8, 0.3, 0.9f);
-    Finish(out, -25.5);
+    Finish(out, -25.5, 7000.0, BandCeiling(0.85, 0.2));
     return out;
 }
 
@@ -1530,10 +1659,10 @@ Sound Song10ZonePulse()
     p.release = 0.8;
     p.brightPeak = 0.5;
     p.width = 0.6;
-    PadLayer(pad, song, tables, p, 71, 10, 0.25, 0.0, 44);
+    PadLayer(pad, song, tables, p, 59, 10, 0.25, 0.0, 44);
     Pulse(pad, song.SamplesPerBeat() / 2, 0.85);
     Sound out = Room(pad, 0.5, 0.4, 0.5f);
-    Finish(out, -25.5);
+    Finish(out, -25.5, 7000.0, BandCeiling(1.0, 0.2));
     return out;
 }
 
@@ -1542,17 +1671,22 @@ Sound Song10WaveWash()
     Song song = Song10Score();
     Tables tables;
     Sound wash = song.NewBuffer(), air = song.NewBuffer();
-    WashLayer(wash, 0.5, 200.0, 2400.0, song.Bars() / 2, 45);
+    // Surf: a low roll and the hiss of its spray, with little between.
+    Sound spray = song.NewBuffer();
+    WashLayer(wash, 0.5, 80.0, 300.0, song.Bars() / 2, 45);
+    WashLayer(spray, 0.5, 3000.0, 6000.0, song.Bars() / 2, 47);
+    SteepHighPass(spray, 2500.0);
+    wash.Mix(spray, 1.0f);
     PadNote p;
     p.dark = kChoirO;
     p.bright = kGlass;
     p.attack = 3.0;
     p.release = 3.0;
     p.brightPeak = 0.3;
-    PadLayer(air, song, tables, p, 78, 8, 0.05, 0.5, 46);
+    PadLayer(air, song, tables, p, 96, 8, 0.05, 0.5, 46);
     Sound out = Room(air, 0.9, 0.3, 1.0f);
     out.Mix(wash, 1.0f);
-    Finish(out, -26.5, 5000.0);
+    Finish(out, -26.5, 7000.0, BandCeiling(0.9, 0.15));
     return out;
 }
 
@@ -1566,16 +1700,16 @@ Sound Song10Static()
     const int ticks = (int)(n / s.rate * 18);
     for (int k = 0; k < ticks; ++k) {
         const double a = std::pow(rng.Uniform(), 3.0);
-        AddNoiseHit(s, (long)(rng.Uniform() * n), 0.12 * a, 1500.0 + 1500.0 * rng.Uniform(), 0.8, 0.0005, 0.002, rng.Signed() * 0.7, rng);
+        AddNoiseHit(s, (long)(rng.Uniform() * n), 0.12 * a, 3000.0 + 2500.0 * rng.Uniform(), 0.8, 0.0005, 0.002, rng.Signed() * 0.7, rng);
     }
     // Hiss that flutters, round the loop.
     const int flutters = song.Bars();
     for (int c = 0; c < 2; ++c) {
         Sound h(s.rate, 1, n, true);
         for (size_t i = 0; i < n; ++i) h.ch[0][i] = (float)rng.Signed();
-        LowPass(h, 2500.0);
-        LowPass(h, 3000.0);
-        HighPass(h, 400.0);
+        LowPass(h, 6000.0);
+        LowPass(h, 7000.0);
+        SteepHighPass(h, 2500.0);
         for (size_t i = 0; i < n; ++i) {
             const double f = 0.6 + 0.4 * std::sin(kTwoPi * ((double)flutters * i / n + 0.3 * c)) *
                                        std::sin(kTwoPi * (3.0 * i / n + 0.1));
@@ -1585,14 +1719,16 @@ Sound Song10Static()
     // Faint radio whistles that drift onto the chord's tones.
     Sound tones = song.NewBuffer();
     song.ForChords([&](const Chord& c, int beat, int beats) {
-        const int m = song.scale.root + 12 + song.scale.Degree(c.degree + (rng.Chance(0.5) ? 4 : 0)) % 12;
+        const int m = song.scale.root + 36 + song.scale.Degree(c.degree + (rng.Chance(0.5) ? 4 : 0)) % 12;
         const double len = beats * song.BeatSeconds();
         AddPartials(tones, song.At(beat + 1), m, 0.018, {{1.0, 1.0, 30.0}}, 1.2, rng.Signed() * 0.5, len * 0.7, rng, -0.6, len * 0.4);
     });
-    LowPass(tones, 3000.0);
+    LowPass(tones, 6000.0);
     s.Mix(tones, 1.0f);
+    // All of it above the effects' band.
+    SteepHighPass(s, 2500.0);
     Sound out = Room(s, 0.4, 0.5, 0.3f);
-    Finish(out, -31.5, 4500.0);
+    Finish(out, -31.5, 7000.0, BandCeiling(0.8, 0.1));
     return out;
 }
 
@@ -1614,8 +1750,8 @@ Sound Song11Drift()
     p.release = 3.5;
     p.brightPeak = 0.4;
     p.vibrato = 4.0;
-    PadLayer(pad, song, tables, p, 62, 12, 0.28, 0.5, 50);
-    DroneLayer(drone, tables, 41, 0.1, kWarm, 2, 51);
+    PadLayer(pad, song, tables, p, 50, 12, 0.28, 0.5, 50);
+    DroneLayer(drone, tables, 41, 0.5, kWarm, 2, 51);
     MelodyLayer(song, [&](long at, double, int m, double vel, Rng& rng) {
         AddPartials(bells, at, m, 0.1 * vel, BellParts(), 0.006, rng.Signed() * 0.4, 3.0, rng);
     }, 60, 74, 0.35, 52);
@@ -1624,7 +1760,7 @@ Sound Song11Drift()
     dry.Mix(drone, 1.0f);
     dry.Mix(bells, 1.0f);
     Sound out = Room(dry, 0.85, 0.3, 1.0f);
-    Finish(out, -21.0);
+    Finish(out, -21.0, 7000.0, BandCeiling(1.0, 0.8));
     return out;
 }
 
@@ -1633,20 +1769,22 @@ Sound Song11Glow()
     Song song = Song11Score();
     Tables tables;
     Sound arp = song.NewBuffer(), shimmer = song.NewBuffer();
-    ArpLayer(arp, song, GlassParts(), 81, 0.07, 4, 0.3, 1.2, 53, 0);
+    ArpLayer(arp, song, GlassParts(), 98, 0.07, 4, 0.3, 1.2, 53, 0);
     PadNote p;
     p.dark = kGlass;
     p.bright = kGlass;
     p.attack = 2.5;
     p.release = 3.0;
     p.width = 1.0;
-    PadLayer(shimmer, song, tables, p, 84, 10, 0.07, 0.5, 54);
+    PadLayer(shimmer, song, tables, p, 96, 10, 0.07, 0.5, 54);
     Sound dry = song.NewBuffer();
     dry.Mix(arp, 1.0f);
     dry.Mix(shimmer, 1.0f);
     AddEcho(dry, arp, song.BeatSeconds() * 0.75, 0.5, 5, 0.4f, 3500.0);
     Sound out = Room(dry, 0.85, 0.3, 1.0f);
-    Finish(out, -24.0);
+    // The glow is all above the effects' band.
+    SteepHighPass(out, 2200.0);
+    Finish(out, -24.0, 7000.0, BandCeiling(1.0, 0.2));
     return out;
 }
 

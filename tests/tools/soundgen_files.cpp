@@ -1,8 +1,9 @@
 // The generated sounds in the installation folder, decoded back by the game's
 // own decoder: every file the sound system loads exists in its format,
 // nothing clips, songs are long enough and their layers share one length,
-// loops join without a click, one-shots start and end in silence, and the
-// generator repeats itself byte for byte.
+// loops join without a click, one-shots start and end in silence, the songs
+// leave the absorptions room in their band, and the generator repeats
+// itself byte for byte.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -19,6 +20,7 @@
 
 #include "core/CString.h"
 #include "sound/OpenALPlayback.h"
+#include "sound/SoundSystem.h"
 
 namespace {
 
@@ -183,6 +185,126 @@ TEST(SoundgenFiles, EffectsStartAndEndInSilence)
         ASSERT_GT(d.Frames(), 0u);
         EXPECT_LE(std::abs(d.At(0, 0)), 64);
         EXPECT_LE(std::abs(d.At(d.Frames() - 1, 0)), 64);
+    }
+}
+
+namespace {
+
+// The band the absorptions are heard in, 400 Hz to 2 kHz, with steep edges:
+// a fourth-order Butterworth high-pass and low-pass, each run twice.
+struct Biquad {
+    double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    Biquad(bool high, double cutoff, double q, int rate)
+    {
+        const double w = 2.0 * 3.14159265358979323846 * cutoff / rate, cw = std::cos(w), alpha = std::sin(w) / (2.0 * q), a0 = 1.0 + alpha;
+        b1 = (high ? -(1.0 + cw) : 1.0 - cw) / a0;
+        b0 = b2 = (high ? 1.0 + cw : 1.0 - cw) / 2.0 / a0;
+        a1 = -2.0 * cw / a0;
+        a2 = (1.0 - alpha) / a0;
+    }
+    double Step(double v)
+    {
+        const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// One channel through the band. A loop runs round twice, so that its start
+// sees its end.
+std::vector<double> Band(const std::vector<double>& x, int rate, bool loop)
+{
+    std::vector<Biquad> f;
+    for (int k = 0; k < 2; ++k)
+        for (bool high : {true, false})
+            for (double q : {0.5412, 1.3066}) f.emplace_back(high, high ? 400.0 : 2000.0, q, rate);
+    std::vector<double> y(x.size());
+    for (int pass = loop ? 0 : 1; pass < 2; ++pass)
+        for (size_t i = 0; i < x.size(); ++i) {
+            double v = x[i];
+            for (Biquad& b : f) v = b.Step(v);
+            y[i] = v;
+        }
+    return y;
+}
+
+std::vector<double> Channel(const Decoded& d, int c)
+{
+    std::vector<double> x(d.Frames());
+    for (size_t i = 0; i < x.size(); ++i) x[i] = d.At(i, c) / 32768.0;
+    return x;
+}
+
+double Db(double v) { return 20.0 * std::log10(std::max(v, 1e-12)); }
+
+// What an absorption next to the player sounds at in the mix: the game's
+// cap on its gain, and openal-soft's level for a centred mono source in each
+// channel of stereo output (4.5 dB down, measured through the wave output).
+const double kAbsorbGain = 0.05, kMonoInStereo = 0.597;
+
+}  // namespace
+
+// The music must not bury the absorptions. Played at the pitch the game gives
+// them (the square root of how much bigger the player is than the mote; 2 to
+// 5 for the motes a player usually takes), every absorb variant's peak in the
+// band stands at least 6 dB above the loudest second of every song there,
+// with all its layers at their volumes. The songs are still clearly heard.
+TEST(SoundgenFiles, SongsLeaveTheAbsorptionsRoomInTheirBand)
+{
+    double quietestAbsorb = 1e9;
+    for (const wchar_t* file : kAbsorbFiles) {
+        const Decoded& d = Get(CString(file).ToUTF8());
+        ASSERT_TRUE(d.ok);
+        const std::vector<double> x = Channel(d, 0);
+        for (double pitch : {2.0, 3.0, 4.0, 5.0}) {
+            // The source steps through the buffer `pitch` samples a sample.
+            std::vector<double> played;
+            for (double at = 0; at + 1 < x.size(); at += pitch) {
+                const size_t i = (size_t)at;
+                played.push_back(x[i] + (x[i + 1] - x[i]) * (at - i));
+            }
+            played.resize(played.size() + 4096, 0.0);
+            double peak = 0;
+            for (double v : Band(played, d.rate, false)) peak = std::max(peak, std::fabs(v));
+            quietestAbsorb = std::min(quietestAbsorb, Db(peak * kAbsorbGain * kMonoInStereo));
+        }
+    }
+    for (int song = 1; song < kSongCount; ++song) {
+        const SongInfo* info = GetSongInfo(song);
+        ASSERT_NE(info, nullptr);
+        SCOPED_TRACE(CString(info->title).ToUTF8());
+        // Power per frame of the song in the band and whole, its layers summed.
+        std::vector<double> band, whole;
+        int rate = 0;
+        for (int k = 0; k < info->layerCount; ++k) {
+            const Decoded& d = Get(CString(info->layers[k].file).ToUTF8());
+            ASSERT_TRUE(d.ok);
+            rate = d.rate;
+            band.resize(d.Frames(), 0.0);
+            whole.resize(d.Frames(), 0.0);
+            const double v2 = (double)info->layers[k].volume * info->layers[k].volume;
+            for (int c = 0; c < d.channels; ++c) {
+                const std::vector<double> x = Channel(d, c), y = Band(x, d.rate, true);
+                for (size_t i = 0; i < x.size() && i < band.size(); ++i) {
+                    band[i] += v2 * y[i] * y[i] / d.channels;
+                    whole[i] += v2 * x[i] * x[i] / d.channels;
+                }
+            }
+        }
+        ASSERT_GT(rate, 0);
+        const size_t n = band.size(), w = (size_t)rate;
+        double loudest = 0, total = 0;
+        for (size_t at = 0; at < n; at += w / 4) {
+            double sum = 0;
+            for (size_t i = 0; i < w; ++i) sum += band[(at + i) % n];
+            loudest = std::max(loudest, sum / w);
+        }
+        for (double p : whole) total += p;
+        EXPECT_LE(Db(std::sqrt(loudest)), quietestAbsorb - 6.0) << "the loudest second in the band";
+        EXPECT_GE(Db(std::sqrt(total / n)), -35.0) << "the whole song";
     }
 }
 

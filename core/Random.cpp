@@ -12,3 +12,14 @@ int Rand() {
 }
 
 void SRand(unsigned int seed) { g_state = seed; }
+
+void SkipRand(unsigned long long count) {
+    // The step is x -> a x + c (mod 2^32); squaring the map doubles the steps it takes.
+    unsigned int a = 214013u, c = 2531011u;
+    while (count) {
+        if (count & 1) g_state = g_state * a + c;
+        c = c * a + c;
+        a = a * a;
+        count >>= 1;
+    }
+}

@@ -8,3 +8,5 @@ enum { VEXAL_RAND_MAX = 32767 };
 
 int Rand();                   // 0..32767
 void SRand(unsigned int seed);  // stores the seed as given
+// Moves the sequence on as count calls of Rand would, in a few steps.
+void SkipRand(unsigned long long count);

@@ -6,10 +6,9 @@ namespace {
 unsigned int g_state = 1;  // constant-initialised: usable in static init
 }
 
-int Rand() {
-    g_state = g_state * 214013u + 2531011u;
-    return (int)((g_state >> 16) & 0x7FFF);
-}
+int Rand() { return RandNext(g_state); }
+
+unsigned int RandState() { return g_state; }
 
 void SRand(unsigned int seed) { g_state = seed; }
 

@@ -230,16 +230,18 @@ void CLevelScores::ComputeClusters()
     }
     bool started = false;
     centroids.resize(size_t(k0));
+    unsigned int state = RandState();  // drawn from a copy, stored back after
     for (int attempt = 0; attempt < kMaxStarts && !started; ++attempt)
     {
         for (Vec3f& c : centroids)
         {
-            c.y = float(Rand()) / 32767.0f;
-            c.x = float(Rand()) / 32767.0f;
+            c.y = float(RandNext(state)) / 32767.0f;
+            c.x = float(RandNext(state)) / 32767.0f;
             c.z = 0.0f;
         }
         started = FillsEveryCluster(points, distinct, centroids, scratch.taken);
     }
+    SRand(state);
     if (!started)
     {
         centroids.clear();

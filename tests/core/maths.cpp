@@ -31,6 +31,21 @@ TEST(Random, KnownSequences) {
     }
 }
 
+TEST(Random, ACopyOfTheStateDrawsTheSameSequence) {
+    SRand(99);
+    unsigned int state = RandState();
+    const int a = RandNext(state), b = RandNext(state);
+    SRand(99);
+    EXPECT_EQ(Rand(), a);
+    EXPECT_EQ(Rand(), b);
+    SRand(state);
+    const int next = Rand();
+    SRand(99);
+    Rand();
+    Rand();
+    EXPECT_EQ(Rand(), next);
+}
+
 TEST(Random, SkippingMovesOnAsTheDrawsWould) {
     for (unsigned long long count : {0ull, 1ull, 2ull, 3ull, 6000ull, 65537ull}) {
         SRand(12345);

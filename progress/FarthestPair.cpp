@@ -3,15 +3,14 @@
 // Members at the same point are one site, named by its first member: every
 // pair between two sites has the same distance, and the first of them in
 // member order is (first of one, first of the other). The sites go into a
-// k-d tree; each site then looks only into the boxes that could hold a
-// partner as far as the best pair found so far. A box is passed over only
-// when even its farthest corner, in exact arithmetic, is nearer than the
-// best distance allows for the float rounding of a distance, so every pair
-// whose float distance could equal or beat the best is still compared, in
-// the float arithmetic of the comparison of every pair, and equal pairs are
-// settled by member order as that comparison does. On points spread in the
-// plane each site looks into a few boxes; the cost stays near the number of
-// members.
+// k-d tree; each site, taken in member order, then looks only into the boxes
+// that could hold a partner farther than the best pair found so far, or as
+// far and earlier in member order. A box's bound is its farthest corner in
+// the float arithmetic of the distance itself, which no point of the box can
+// exceed, so the pair found is exactly the one comparing every pair gives.
+// On points spread in the plane each site looks into a few boxes; a ring of
+// points, all on the hull, costs more, and runs of equal distances are
+// passed over once the first of them is known.
 #include "progress/FarthestPair.h"
 
 #include <algorithm>
@@ -29,22 +28,18 @@ struct Site
 struct Node
 {
     float minX, maxX, minY, maxY;
-    uint32_t begin, end;  // sites [begin, end)
-    int32_t left, right;  // children, -1 for a leaf
+    int32_t minFirst, maxFirst;  // of its sites
+    uint32_t begin, end;         // sites [begin, end)
+    int32_t left, right;         // children, -1 for a leaf
 };
 
 const uint32_t kLeafSites = 8;
 const size_t kCompareAllBelow = 48;
-// A float squared distance exceeds the exact one of its float coordinates by
-// at most four roundings, about 2.4e-7 relative; the margin is wider.
-const double kRoundingMargin = 1e-6;
-// The exact bound on a box is itself summed in double: a few roundings of 2^-53.
-const double kBoundMargin = 1e-12;
 
 class Search
 {
 public:
-    Search(std::vector<Site>& sites, float floor2) : sites(sites), bestD(floor2), floor2(floor2) {}
+    Search(std::vector<Site>& sites, float floor2) : sites(sites), bestD(floor2) {}
 
     void Run(int32_t& a, int32_t& b)
     {
@@ -57,19 +52,30 @@ public:
         else
         {
             Seed();
-            // A site whose farthest possible partner inside the bounding box
-            // is too near takes part in no pair that matters.
+            // A site that cannot reach the best distance even with the
+            // farthest corner of the bounding box takes part in no pair
+            // that matters.
             const Node box = Bounds(0, uint32_t(sites.size()));
-            const double needed = Needed();
+            const float floor = bestD;
             sites.erase(std::remove_if(sites.begin(), sites.end(),
-                                       [&](const Site& p) { return Far2(p, box) < needed; }),
+                                       [&](const Site& p) { return FarBound(p, box) < floor; }),
                         sites.end());
-            nodes.reserve(2 * sites.size() / kLeafSites + 2);
             if (!sites.empty())
+            {
+                nodes.reserve(2 * sites.size() / kLeafSites + 2);
                 Build(0, uint32_t(sites.size()));
+            }
+            // Each site looks for partners whose first member comes after its
+            // own, the sites taken in member order, so that the first of
+            // equal pairs is met early and every later tie is passed over.
+            std::vector<uint32_t> byFirst(sites.size());
+            for (uint32_t i = 0; i < byFirst.size(); ++i)
+                byFirst[i] = i;
+            std::sort(byFirst.begin(), byFirst.end(),
+                      [this](uint32_t i, uint32_t j) { return sites[i].first < sites[j].first; });
             std::vector<int32_t> stack;
-            for (uint32_t i = 0; i + 1 < sites.size(); ++i)
-                LookFrom(i, stack);
+            for (uint32_t i : byFirst)
+                LookFrom(sites[i], stack);
         }
         a = bestA;
         b = bestB;
@@ -90,15 +96,29 @@ private:
         }
     }
 
-    // The exact squared distance a pair must reach to matter now.
-    double Needed() const { return double(std::max(bestD, floor2)) / (1.0 + kRoundingMargin); }
-
-    static double Far2(const Site& p, const Node& n)
+    // The float distance from p to any point of the box is at most this:
+    // each rounding step of the distance grows with the differences, so the
+    // box's farthest corner, in the same float arithmetic, bounds it exactly.
+    static float FarBound(const Site& p, const Node& n)
     {
-        const double dx = std::max(std::fabs(double(p.x) - n.minX), std::fabs(double(p.x) - n.maxX));
-        const double dy = std::max(std::fabs(double(p.y) - n.minY), std::fabs(double(p.y) - n.maxY));
-        return (dx * dx + dy * dy) * (1.0 + kBoundMargin);
+        const float dx = std::max(std::fabs(p.x - n.minX), std::fabs(p.x - n.maxX));
+        const float dy = std::max(std::fabs(p.y - n.minY), std::fabs(p.y - n.maxY));
+        return dx * dx + dy * dy;
     }
+    // Whether a pair of p with a site of the box (one whose first member
+    // comes after p's) could still replace the best.
+    bool CouldImprove(const Site& p, const Node& n) const
+    {
+        if (n.maxFirst <= p.first)
+            return false;
+        const float bound = FarBound(p, n);
+        if (bound != bestD)
+            return bound > bestD;
+        // As far at most: only a pair first in member order would count.
+        const int32_t b = std::max(n.minFirst, p.first + 1);
+        return bestA >= 0 && (p.first < bestA || (p.first == bestA && b < bestB));
+    }
+
     static double Exact2(const Site& p, const Site& q)
     {
         const double dx = double(p.x) - q.x, dy = double(p.y) - q.y;
@@ -107,13 +127,16 @@ private:
 
     Node Bounds(uint32_t begin, uint32_t end) const
     {
-        Node n{sites[begin].x, sites[begin].x, sites[begin].y, sites[begin].y, begin, end, -1, -1};
+        Node n{sites[begin].x, sites[begin].x, sites[begin].y, sites[begin].y,
+               sites[begin].first, sites[begin].first, begin, end, -1, -1};
         for (uint32_t i = begin + 1; i < end; ++i)
         {
             n.minX = std::min(n.minX, sites[i].x);
             n.maxX = std::max(n.maxX, sites[i].x);
             n.minY = std::min(n.minY, sites[i].y);
             n.maxY = std::max(n.maxY, sites[i].y);
+            n.minFirst = std::min(n.minFirst, sites[i].first);
+            n.maxFirst = std::max(n.maxFirst, sites[i].first);
         }
         return n;
     }
@@ -161,29 +184,28 @@ private:
         }
     }
 
-    // Compares the site at position i with the sites after it that could
-    // still make a pair as far as needed.
-    void LookFrom(uint32_t i, std::vector<int32_t>& stack)
+    // Compares p with the sites after it in member order that could still
+    // replace the best pair.
+    void LookFrom(const Site& p, std::vector<int32_t>& stack)
     {
-        const Site& p = sites[i];
-        if (Far2(p, nodes[0]) < Needed())
-            return;
         stack.clear();
-        stack.push_back(0);
+        if (!nodes.empty())
+            stack.push_back(0);
         while (!stack.empty())
         {
             const Node& n = nodes[size_t(stack.back())];
             stack.pop_back();
-            if (n.end <= i + 1 || Far2(p, n) < Needed())
+            if (!CouldImprove(p, n))
                 continue;
             if (n.left < 0)
             {
-                for (uint32_t j = std::max(n.begin, i + 1); j < n.end; ++j)
-                    Consider(p, sites[j]);
+                for (uint32_t j = n.begin; j < n.end; ++j)
+                    if (sites[j].first > p.first)
+                        Consider(p, sites[j]);
                 continue;
             }
             // The farther child last, so it is looked into first.
-            const bool leftFarther = Far2(p, nodes[size_t(n.left)]) > Far2(p, nodes[size_t(n.right)]);
+            const bool leftFarther = FarBound(p, nodes[size_t(n.left)]) > FarBound(p, nodes[size_t(n.right)]);
             stack.push_back(leftFarther ? n.right : n.left);
             stack.push_back(leftFarther ? n.left : n.right);
         }
@@ -192,7 +214,6 @@ private:
     std::vector<Site>& sites;
     std::vector<Node> nodes;
     float bestD;
-    const float floor2;
     int32_t bestA = -1, bestB = -1;
 };
 

@@ -151,7 +151,9 @@ bool FillsEveryCluster(const std::vector<Vec3f>& points, const std::vector<int32
 {
     const Vec3f* c = centroids.data();
     const size_t k0 = centroids.size();
-    taken.assign(k0, 0);
+    uint64_t mask = 0;
+    if (k0 > 64)
+        taken.assign(k0, 0);
     size_t empty = k0;
     for (size_t i = 0; i < distinct.size() && empty <= distinct.size() - i; ++i)
     {
@@ -170,7 +172,18 @@ bool FillsEveryCluster(const std::vector<Vec3f>& points, const std::vector<int32
                 best = k;
             }
         }
-        if (!taken[best])
+        if (k0 <= 64)
+        {
+            // The usual few clusters: one bit each.
+            const uint64_t bit = uint64_t(1) << best;
+            if (!(mask & bit))
+            {
+                mask |= bit;
+                if (--empty == 0)
+                    return true;
+            }
+        }
+        else if (!taken[best])
         {
             taken[best] = 1;
             if (--empty == 0)

@@ -105,10 +105,17 @@ CLevelScores::ReadResult CLevelScores::Read(ByteReader& in, const wchar_t* fileN
     const bool keyValid = keyBytes >= 1 && keyBytes <= kMaxKeyBytes && keyBytes % 2 == 0;
     if (keyValid)
     {
-        std::wstring text;
+        // The key ends at its first NUL character, if any.
+        wchar_t text[kMaxKeyBytes / 2];
+        int length = 0;
         for (int32_t i = 0; i < keyBytes; i += 2)
-            text.push_back(wchar_t(in.data[in.pos + i] | (in.data[in.pos + i + 1] << 8)));
-        key = text.c_str();
+        {
+            text[i / 2] = wchar_t(in.data[in.pos + i] | (in.data[in.pos + i + 1] << 8));
+            if (text[i / 2] == 0)
+                break;
+            length = i / 2 + 1;
+        }
+        key.Assign(length, text);
     }
     else
         CLog::Warning(L"Score file %s: invalid key length %d", fileName, keyBytes);

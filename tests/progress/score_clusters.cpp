@@ -302,7 +302,8 @@ TEST_F(ClusterTest, RecordsClusterBitForBitAsThePlainWayDoes)
     for (int round = 0; round < 60; ++round)
     {
         SCOPED_TRACE(round);
-        const int k0 = 1 + round % 4;
+        // A few rounds with many clusters, past the usual few.
+        const int k0 = round == 58 ? 64 : round == 59 ? 70 : 1 + round % 4;
         const int kind = round % 5;
         const size_t n = size_t(3 + (round * 53) % 500);
         std::vector<ScorePair> pairs;

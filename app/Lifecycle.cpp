@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "progress/Achievements.h"
 #include "progress/PlayerStats.h"
+#include "progress/SafeWrite.h"
 #include "progress/ScoreFiles.h"
 #include "render/AssetStore.h"
 #include "render/GLBlobRenderer.h"
@@ -326,18 +327,20 @@ void StartSplashScreen()
     }
 }
 
-void SaveConfig()
+bool SaveConfig()
 {
     const wchar_t* name = L"Config.cfg";
-    CTextFile file;
-    if (!file.OpenWriteMode(name, true, false))
-    {
+    // Written beside the old file and renamed over it, so a full disk keeps
+    // the settings that were there.
+    const ReplaceResult result = ReplaceUserTextFile(name, L"Config.cfg.tmp", [name](CTextFile& file) {
+        CLog::Printf(L"Writing config to %s", name);
+        CConsoleVar::WriteArchived(file);   // the header lines and one line per archived variable
+    });
+    if (result == ReplaceResult::NotOpened)
         CLog::Printf(L"Couldn't write %s", name);
-        return;
-    }
-    CLog::Printf(L"Writing config to %s", name);
-    CConsoleVar::WriteArchived(file);   // the header lines and one line per archived variable
-    file.Close();
+    else if (result == ReplaceResult::Failed)
+        CLog::Warning(L"Couldn't write %s; the one there is kept", name);
+    return result == ReplaceResult::Replaced;
 }
 
 void DeinitializeGame(bool final)

@@ -23,7 +23,9 @@ void DeinitializeGame(bool final);
 
 void InitializeSoundSystem();
 void StartSplashScreen();
-void SaveConfig();
+// Writes "Config.cfg" (the archived variables) through a temporary file;
+// false, with a log line, when it could not be written.
+bool SaveConfig();
 void RegisterAchievements();
 
 // The parts of the tick that stand outside the lifecycle, replaceable so the

@@ -27,6 +27,8 @@ const size_t kMaxUrlLength = 200;
 // A server that never answers must not keep the transfer alive for ever.
 const long kRequestTimeoutSeconds = 60;
 
+const char* const kLeftOutLine = "* (the rest of this request's verbose lines are left out)\n";
+
 CURLM* Multi(void* handle) { return static_cast<CURLM*>(handle); }
 CURL* Easy(void* handle) { return static_cast<CURL*>(handle); }
 
@@ -72,6 +74,61 @@ void ShowUpdatePrompt()
 
 }  // namespace
 
+// The reply of one request, gathered until the transfer ends.
+struct CHttpRequestQueue::Reply
+{
+    std::vector<std::string> chunks;  // the body, as libcurl delivered it
+    size_t bodyBytes = 0;
+    size_t headerBytes = 0;
+    int verboseLines = 0;
+    bool tooLarge = false;
+
+    static size_t Body(char* data, size_t size, size_t count, void* user)
+    {
+        Reply& r = *static_cast<Reply*>(user);
+        const size_t bytes = size * count;
+        if (bytes > kMaxReplyBodyBytes - r.bodyBytes)
+        {
+            r.tooLarge = true;
+            return 0;  // ends the transfer
+        }
+        r.bodyBytes += bytes;
+        r.chunks.emplace_back(data, bytes);
+        return bytes;
+    }
+    static size_t Header(char*, size_t size, size_t count, void* user)
+    {
+        Reply& r = *static_cast<Reply*>(user);
+        const size_t bytes = size * count;
+        if (bytes > kMaxReplyHeaderBytes - r.headerBytes)
+        {
+            r.tooLarge = true;
+            return 0;
+        }
+        r.headerBytes += bytes;
+        return bytes;
+    }
+    // libcurl's verbose lines, to its usual stream and in its usual form,
+    // up to a number per request.
+    static int Verbose(CURL*, curl_infotype type, char* data, size_t size, void* user)
+    {
+        Reply& r = *static_cast<Reply*>(user);
+        const char* prefix = type == CURLINFO_TEXT ? "* " : type == CURLINFO_HEADER_IN ? "< "
+                             : type == CURLINFO_HEADER_OUT                            ? "> "
+                                                                                      : nullptr;
+        if (!prefix || r.verboseLines > kMaxVerboseLines)
+            return 0;
+        if (r.verboseLines++ == kMaxVerboseLines)
+        {
+            std::fputs(kLeftOutLine, stderr);
+            return 0;
+        }
+        std::fputs(prefix, stderr);
+        std::fwrite(data, 1, size, stderr);
+        return 0;
+    }
+};
+
 // --- the queue ---------------------------------------------------------------------
 
 CHttpRequestQueue& CHttpRequestQueue::Get()
@@ -86,6 +143,8 @@ CHttpRequestQueue::CHttpRequestQueue() : multi(nullptr), requestCounter(0)
     multi = curl_multi_init();
 }
 
+CHttpRequestQueue::~CHttpRequestQueue() = default;
+
 int CHttpRequestQueue::StartRequest(const char* url)
 {
     const int id = requestCounter++;
@@ -95,10 +154,18 @@ int CHttpRequestQueue::StartRequest(const char* url)
         CLog::Warning(L"Couldn't start HTTP request %d", id);
         return id;
     }
-    requests.push_back(HttpRequest{id, easy, false, url ? url : ""});
+    requests.push_back(HttpRequest{id, easy, false, url ? url : "", std::make_unique<Reply>()});
+    Reply* reply = requests.back().reply.get();
     // The entry owns the address text until the request is removed.
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnVersionReply);
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, Reply::Verbose);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, reply);
+    // Nothing of the reply counts before the transfer has ended well.
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Reply::Body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, reply);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, Reply::Header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, reply);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE, long(kMaxReplyBodyBytes));
     curl_easy_setopt(easy, CURLOPT_URL, requests.back().url.c_str());
     // Only web addresses, no redirects; an error page is no reply.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -146,9 +213,39 @@ void CHttpRequestQueue::Poll()
         if (message->msg != CURLMSG_DONE)
             continue;
         for (HttpRequest& r : requests)
-            if (r.easy == message->easy_handle)
+            if (r.easy == message->easy_handle && !r.finished)
+            {
                 r.finished = true;
+                OnTransferDone(r, int(message->data.result));
+            }
     }
+}
+
+void CHttpRequestQueue::OnTransferDone(HttpRequest& request, int result)
+{
+    Reply& reply = *request.reply;
+    long status = 0;
+    curl_easy_getinfo(Easy(request.easy), CURLINFO_RESPONSE_CODE, &status);
+    if (reply.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+    {
+        CLog::Warning(L"Reply to HTTP request %d is larger than %d bytes of headers or %d of body; ignored",
+                      request.id, int(kMaxReplyHeaderBytes), int(kMaxReplyBodyBytes));
+        return;
+    }
+    // A redirect that is not followed, an error page or a reply cut short
+    // says nothing about the version.
+    if (result != CURLE_OK || status < 200 || status > 299)
+    {
+        if (status != 0 && result == CURLE_OK)
+            CLog::Printf(L"Reply to HTTP request %d ignored: status %d", request.id, int(status));
+        else if (status != 0)
+            CLog::Printf(L"Reply to HTTP request %d ignored: status %d (%hs)", request.id, int(status),
+                         curl_easy_strerror(CURLcode(result)));
+        return;
+    }
+    std::vector<std::string> chunks = std::move(reply.chunks);
+    for (std::string& chunk : chunks)
+        OnVersionReply(&chunk[0], 1, chunk.size(), nullptr);
 }
 
 // --- the version reply ----------------------------------------------------------------

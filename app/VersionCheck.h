@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,20 @@
 enum { kVersionMajor = 1, kVersionMinor = 5, kVersionPatch = 6 };
 extern const char* const kVersionBuildTag;  // "VELM"
 
+// What one reply may bring, and how many of libcurl's verbose lines one
+// request writes before the rest are left out.
+enum { kMaxReplyBodyBytes = 16384, kMaxReplyHeaderBytes = 16384, kMaxVerboseLines = 64 };
+
 class CHttpRequestQueue
 {
 public:
     // Made on first use (libcurl initialised, one multi handle), never deleted.
     static CHttpRequestQueue& Get();
 
-    // Starts a GET of url with OnVersionReply as the write callback; the id.
+    // Starts a GET of url; the id. The reply is gathered (at most
+    // kMaxReplyBodyBytes of body and kMaxReplyHeaderBytes of headers) and
+    // handed to OnVersionReply chunk by chunk once the transfer has ended
+    // with a complete 2xx reply; any other reply is dropped with a log line.
     int StartRequest(const char* url);
     // Marks the request of the current version check finished.
     void MarkFinished();
@@ -33,14 +41,19 @@ public:
 
 private:
     CHttpRequestQueue();
+    ~CHttpRequestQueue();
 
+    struct Reply;  // what the transfer has brought so far
     struct HttpRequest
     {
         int id;
         void* easy;  // the libcurl easy handle
         bool finished;
         std::string url;  // alive until the request is removed
+        std::unique_ptr<Reply> reply;
     };
+    // A transfer has ended: a complete 2xx reply is handed on.
+    void OnTransferDone(HttpRequest& request, int result);
     void* multi;  // the libcurl multi handle
     std::vector<HttpRequest> requests;
     int requestCounter;
@@ -56,7 +69,8 @@ bool ParseVersionReply(const char* data, size_t length, int version[3]);
 // Whether a version is newer than this program's.
 bool IsNewerVersion(const int version[3]);
 
-// libcurl's write callback: the reply chunk; returns the bytes taken.
+// One chunk of a complete version reply, as libcurl delivered it; returns
+// the bytes taken.
 size_t OnVersionReply(char* data, size_t size, size_t count, void* userData);
 
 // Sends the request (once per process run); false when the address does

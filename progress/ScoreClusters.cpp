@@ -10,6 +10,7 @@
 #include "core/ConsoleVars.h"
 #include "core/Log.h"
 #include "core/Random.h"
+#include "progress/FarthestPair.h"
 
 namespace {
 
@@ -18,15 +19,11 @@ const int kMaxStarts = 1000;
 const int kMaxPasses = 1000;
 const float kMinSpread = 0.001f;
 
-float Distance2(const Vec3f& a, const Vec3f& b)
-{
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
+inline float Distance2(const Vec3f& a, const Vec3f& b) { return ClusterDistance2(a, b); }
 
 // The nearest centroid; only a strictly smaller distance replaces the
 // choice, so ties go to the lowest index.
-int Nearest(const Vec3f& p, const std::vector<Vec3f>& centroids)
+inline int Nearest(const Vec3f& p, const std::vector<Vec3f>& centroids)
 {
     int best = 0;
     float bestD = Distance2(p, centroids[0]);
@@ -42,23 +39,158 @@ int Nearest(const Vec3f& p, const std::vector<Vec3f>& centroids)
     return best;
 }
 
-// Every cluster with members moves to their mean; the others stay.
+// Work space of the clustering, kept from record to record: a file may hold
+// hundreds of thousands of small records.
+struct Scratch
+{
+    std::vector<Vec3f> points, sums;
+    std::vector<int> counts;
+    std::vector<int32_t> distinct, order, start, next, byCluster;
+    std::vector<char> taken;
+};
+Scratch& GetScratch()
+{
+    static thread_local Scratch scratch;
+    return scratch;
+}
+
+// Every cluster with members moves to their mean; the others stay. The
+// third coordinate is 0 throughout, so its sums are left out.
 void MoveToMeans(const std::vector<Vec3f>& points, const std::vector<int32_t>& assignment,
                  std::vector<Vec3f>& centroids)
 {
-    std::vector<Vec3f> sums(centroids.size(), Vec3f{0, 0, 0});
-    std::vector<int> counts(centroids.size(), 0);
+    std::vector<Vec3f>& sums = GetScratch().sums;
+    std::vector<int>& counts = GetScratch().counts;
+    sums.assign(centroids.size(), Vec3f{0, 0, 0});
+    counts.assign(centroids.size(), 0);
+    Vec3f* sum = sums.data();
+    int* count = counts.data();
     for (size_t i = 0; i < points.size(); ++i)
     {
-        Vec3f& s = sums[size_t(assignment[i])];
-        s.x += points[i].x;
-        s.y += points[i].y;
-        s.z += points[i].z;
-        ++counts[size_t(assignment[i])];
+        const size_t k = size_t(assignment[i]);
+        sum[k].x += points[i].x;
+        sum[k].y += points[i].y;
+        ++count[k];
     }
     for (size_t k = 0; k < centroids.size(); ++k)
         if (counts[k] > 0)
-            centroids[k] = Vec3f{sums[k].x / counts[k], sums[k].y / counts[k], sums[k].z / counts[k]};
+            centroids[k] = Vec3f{sums[k].x / counts[k], sums[k].y / counts[k], 0.0f};
+}
+
+// One Lloyd pass's assignment; true when any point changed cluster. The
+// distances are those of Nearest, without the third coordinate's 0.
+bool Reassign(const std::vector<Vec3f>& points, const std::vector<Vec3f>& centroids,
+              std::vector<int32_t>& assignment)
+{
+    const Vec3f* c = centroids.data();
+    const size_t k0 = centroids.size();
+    bool changed = false;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const float px = points[i].x, py = points[i].y;
+        float dx = px - c[0].x, dy = py - c[0].y;
+        float bestD = dx * dx + dy * dy;
+        int32_t best = 0;
+        for (size_t k = 1; k < k0; ++k)
+        {
+            dx = px - c[k].x;
+            dy = py - c[k].y;
+            const float d = dx * dx + dy * dy;
+            if (d < bestD)
+            {
+                bestD = d;
+                best = int32_t(k);
+            }
+        }
+        if (best != assignment[i])
+        {
+            assignment[i] = best;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// The first point of every distinct point, in point order: equal points
+// always go to the same cluster.
+void DistinctPoints(const std::vector<Vec3f>& points, std::vector<int32_t>& distinct, std::vector<int32_t>& order)
+{
+    const auto same = [&points](int32_t i, int32_t j) {
+        return points[size_t(i)].x == points[size_t(j)].x && points[size_t(i)].y == points[size_t(j)].y;
+    };
+    distinct.clear();
+    if (points.size() <= 16)
+    {
+        for (int32_t i = 0; i < int32_t(points.size()); ++i)
+            if (std::none_of(distinct.begin(), distinct.end(), [&](int32_t j) { return same(i, j); }))
+                distinct.push_back(i);
+        return;
+    }
+    order.resize(points.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int32_t(i);
+    std::sort(order.begin(), order.end(), [&points](int32_t i, int32_t j) {
+        const Vec3f& p = points[size_t(i)];
+        const Vec3f& q = points[size_t(j)];
+        if (p.x != q.x)
+            return p.x < q.x;
+        if (p.y != q.y)
+            return p.y < q.y;
+        return i < j;
+    });
+    for (int32_t i : order)
+        if (distinct.empty() || !same(distinct.back(), i))
+            distinct.push_back(i);
+    std::sort(distinct.begin(), distinct.end());
+}
+
+// Whether the start's centroids each take at least one of the points (the
+// distances of Nearest, without the third coordinate's 0).
+bool FillsEveryCluster(const std::vector<Vec3f>& points, const std::vector<int32_t>& distinct,
+                       const std::vector<Vec3f>& centroids, std::vector<char>& taken)
+{
+    const Vec3f* c = centroids.data();
+    const size_t k0 = centroids.size();
+    uint64_t mask = 0;
+    if (k0 > 64)
+        taken.assign(k0, 0);
+    size_t empty = k0;
+    for (size_t i = 0; i < distinct.size() && empty <= distinct.size() - i; ++i)
+    {
+        const float px = points[size_t(distinct[i])].x, py = points[size_t(distinct[i])].y;
+        float dx = px - c[0].x, dy = py - c[0].y;
+        float bestD = dx * dx + dy * dy;
+        size_t best = 0;
+        for (size_t k = 1; k < k0; ++k)
+        {
+            dx = px - c[k].x;
+            dy = py - c[k].y;
+            const float d = dx * dx + dy * dy;
+            if (d < bestD)
+            {
+                bestD = d;
+                best = k;
+            }
+        }
+        if (k0 <= 64)
+        {
+            // The usual few clusters: one bit each.
+            const uint64_t bit = uint64_t(1) << best;
+            if (!(mask & bit))
+            {
+                mask |= bit;
+                if (--empty == 0)
+                    return true;
+            }
+        }
+        else if (!taken[best])
+        {
+            taken[best] = 1;
+            if (--empty == 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -84,41 +216,55 @@ void CLevelScores::ComputeClusters()
     if (!(maxMassFired > 0.0f) || !(maxTime > 0.0f))
         return;
 
-    std::vector<Vec3f> points(n);
+    Scratch& scratch = GetScratch();
+    std::vector<Vec3f>& points = scratch.points;
+    points.resize(n);
     for (size_t i = 0; i < n; ++i)
         points[i] = Vec3f{pairs[i].massFired / maxMassFired, pairs[i].time / maxTime, 0.0f};
 
-    // Random starts until one leaves no cluster empty.
+    // Scores this far apart leave the float arithmetic of the clustering
+    // (only negative scores can: the points lie within 0..1 otherwise).
+    for (const Vec3f& p : points)
+        if (!(std::fabs(p.x) <= kFarthestPairRange) || !(std::fabs(p.y) <= kFarthestPairRange))
+        {
+            CLog::Warning(L"Scores of %s lie too far apart to cluster; kept without clusters", key);
+            return;
+        }
+
+    // Random starts until one leaves no cluster empty. With fewer distinct
+    // points than clusters none can, but every start is still drawn, so the
+    // generator moves on as it always has.
+    std::vector<int32_t>& distinct = scratch.distinct;
+    DistinctPoints(points, distinct, scratch.order);
+    if (distinct.size() < size_t(k0))
+    {
+        SkipRand(2ull * unsigned(k0) * kMaxStarts);
+        return;
+    }
     bool started = false;
+    centroids.resize(size_t(k0));
+    unsigned int state = RandState();  // drawn from a copy, stored back after
     for (int attempt = 0; attempt < kMaxStarts && !started; ++attempt)
     {
-        clusterCount = k0;
-        for (int k = 0; k < k0; ++k)
+        for (Vec3f& c : centroids)
         {
-            const float y = float(Rand()) / 32767.0f;
-            const float x = float(Rand()) / 32767.0f;
-            centroids.push_back(Vec3f{x, y, 0.0f});
-            radii.push_back(0.001f);
+            c.y = float(RandNext(state)) / 32767.0f;
+            c.x = float(RandNext(state)) / 32767.0f;
+            c.z = 0.0f;
         }
-        std::vector<int> members(size_t(k0), 0);
-        for (size_t i = 0; i < n; ++i)
-        {
-            assignment.push_back(Nearest(points[i], centroids));
-            ++members[size_t(assignment.back())];
-        }
-        started = true;
-        for (int count : members)
-            started = started && count > 0;
-        if (!started)
-        {
-            clusterCount = 0;
-            centroids.clear();
-            radii.clear();
-            assignment.clear();
-        }
+        started = FillsEveryCluster(points, distinct, centroids, scratch.taken);
     }
+    SRand(state);
     if (!started)
+    {
+        centroids.clear();
         return;
+    }
+    clusterCount = k0;
+    radii.assign(size_t(k0), 0.001f);
+    assignment.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        assignment[i] = Nearest(points[i], centroids);
     MoveToMeans(points, assignment, centroids);
 
     // Lloyd passes until the assignment settles.
@@ -129,59 +275,39 @@ void CLevelScores::ComputeClusters()
             CLog::Warning(L"Score clusters of %s did not settle after %d passes", key, kMaxPasses);
             break;
         }
-        bool changed = false;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const int k = Nearest(points[i], centroids);
-            if (k != assignment[i])
-            {
-                assignment[i] = k;
-                changed = true;
-            }
-        }
-        if (!changed)
+        if (!Reassign(points, centroids, assignment))
             break;
         MoveToMeans(points, assignment, centroids);
     }
 
     // Each centre goes to the middle of its farthest pair of members (the
     // first of equal pairs), when that pair is more than a speck apart.
+    // The members of every cluster, in point order, one cluster after another.
+    std::vector<int32_t>& start = scratch.start;
+    start.assign(size_t(k0) + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+        ++start[size_t(assignment[i]) + 1];
+    for (int k = 0; k < k0; ++k)
+        start[size_t(k) + 1] += start[size_t(k)];
+    std::vector<int32_t>& byCluster = scratch.byCluster;
+    byCluster.resize(n);
+    scratch.next.assign(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < n; ++i)
+        byCluster[size_t(scratch.next[size_t(assignment[i])]++)] = int32_t(i);
     for (int k = 0; k < k0; ++k)
     {
-        float far2 = kMinSpread;
-        int a = -1, b = -1;
-        for (size_t i = 0; i < n; ++i)
-        {
-            if (assignment[i] != k)
-                continue;
-            for (size_t j = i + 1; j < n; ++j)
-            {
-                if (assignment[j] != k)
-                    continue;
-                const float d = Distance2(points[i], points[j]);
-                if (d > far2)
-                {
-                    far2 = d;
-                    a = int(i);
-                    b = int(j);
-                }
-            }
-        }
-        if (a >= 0)
+        int32_t a = -1, b = -1;
+        if (FindFarthestPair(points.data(), byCluster.data() + start[size_t(k)],
+                             size_t(start[size_t(k) + 1] - start[size_t(k)]), kMinSpread, a, b))
             centroids[size_t(k)] = Vec3f{0.5f * (points[size_t(a)].x + points[size_t(b)].x),
                                          0.5f * (points[size_t(a)].y + points[size_t(b)].y), 0.0f};
     }
 
-    std::vector<int> members(size_t(k0), 0);
     for (int k = 0; k < k0; ++k)
     {
         float r2 = kMinSpread;
-        for (size_t i = 0; i < n; ++i)
-            if (assignment[i] == k)
-            {
-                r2 = std::max(r2, Distance2(centroids[size_t(k)], points[i]));
-                ++members[size_t(k)];
-            }
+        for (int32_t m = start[size_t(k)]; m < start[size_t(k) + 1]; ++m)
+            r2 = std::max(r2, Distance2(centroids[size_t(k)], points[size_t(byCluster[size_t(m)])]));
         radii[size_t(k)] = std::sqrt(r2);
     }
 
@@ -192,8 +318,10 @@ void CLevelScores::ComputeClusters()
     for (int k = 0; k < k0; ++k)
     {
         const int best = bestCluster;
-        if (members[size_t(k)] > members[size_t(best)] ||
-            (members[size_t(k)] == members[size_t(best)] &&
+        const int32_t members = start[size_t(k) + 1] - start[size_t(k)];
+        const int32_t bestMembers = start[size_t(best) + 1] - start[size_t(best)];
+        if (members > bestMembers ||
+            (members == bestMembers &&
              Distance2(centroids[size_t(k)], origin) < Distance2(centroids[size_t(best)], origin)))
             bestCluster = k;
     }

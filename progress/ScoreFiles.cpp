@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <string>
 
 #include "core/File.h"
 #include "core/Log.h"
@@ -102,10 +105,17 @@ CLevelScores::ReadResult CLevelScores::Read(ByteReader& in, const wchar_t* fileN
     const bool keyValid = keyBytes >= 1 && keyBytes <= kMaxKeyBytes && keyBytes % 2 == 0;
     if (keyValid)
     {
-        std::wstring text;
+        // The key ends at its first NUL character, if any.
+        wchar_t text[kMaxKeyBytes / 2];
+        int length = 0;
         for (int32_t i = 0; i < keyBytes; i += 2)
-            text.push_back(wchar_t(in.data[in.pos + i] | (in.data[in.pos + i + 1] << 8)));
-        key = text.c_str();
+        {
+            text[i / 2] = wchar_t(in.data[in.pos + i] | (in.data[in.pos + i + 1] << 8));
+            if (text[i / 2] == 0)
+                break;
+            length = i / 2 + 1;
+        }
+        key.Assign(length, text);
     }
     else
         CLog::Warning(L"Score file %s: invalid key length %d", fileName, keyBytes);
@@ -278,22 +288,42 @@ CPlayerScores* FindOrAddPlayer(ScoreList& list, const wchar_t* playerName)
     return list.back();
 }
 
+namespace {
+
+// Reads a score file into the player, made (or found) only once the file
+// could be read.
+void ReadScoreFile(const CString& fileName, const std::function<CPlayerScores*()>& player)
+{
+    CFile file;
+    if (!file.OpenRead(fileName) || file.GetSize() < 1)
+        return;
+    ByteReader in{file.GetData(), size_t(file.GetSize()), 1};  // the byte-order flag is ignored
+    player()->Read(in, fileName);
+}
+
+}  // namespace
+
 void LoadScoreFile(ScoreList& list, const wchar_t* playerName)
 {
     if (!playerName || !playerName[0])
         return;
-    const CString name = ScoreFileName(playerName);
-    CFile file;
-    if (!file.OpenRead(name) || file.GetSize() < 1)
-        return;
-    ByteReader in{file.GetData(), size_t(file.GetSize()), 1};  // the byte-order flag is ignored
-    FindOrAddPlayer(list, playerName)->Read(in, name);
+    ReadScoreFile(ScoreFileName(playerName), [&] { return FindOrAddPlayer(list, playerName); });
 }
 
 void LoadAllScoreFiles(ScoreList& list)
 {
     const std::string folder = MakeOSPath(GetAppEnvironment().GetUserFolder(), L"Stats");
-    std::vector<CString> loaded;
+    // Each player's own file is "<name>.sco" with the suffix in any case, as
+    // listed (the game writes ".sco", which is preferred when both are there);
+    // "Guest.old.sco" names Guest but is not Guest's file, so a player whose
+    // own file is not listed is read from "<name>.sco" as the file layer finds it.
+    struct Player
+    {
+        std::string name;
+        std::string ownFile;
+    };
+    std::vector<Player> players;
+    std::map<std::string, size_t> byName;
     for (const Platform::FolderEntry& entry : Platform::ListFiles(folder))
     {
         const std::string& file = entry.name;
@@ -310,14 +340,35 @@ void LoadAllScoreFiles(ScoreList& list)
             CLog::Warning(L"Score file name %s skipped", CString::FromUTF8(file.c_str()));
             continue;
         }
-        const CString player = CString::FromUTF8(file.substr(0, file.find('.')).c_str());
-        if (player.IsEmpty())
+        const std::string name = file.substr(0, file.find('.'));
+        if (name.empty())
             continue;
-        // "Guest.sco" and "Guest.old.sco" both name Guest, whose file is read once.
-        if (std::find(loaded.begin(), loaded.end(), player) != loaded.end())
-            continue;
-        loaded.push_back(player);
-        LoadScoreFile(list, player);
+        const auto found = byName.emplace(name, players.size());
+        if (found.second)
+            players.push_back(Player{name, std::string()});
+        Player& player = players[found.first->second];
+        const bool own = file.size() == name.size() + 4;
+        if (own && (player.ownFile.empty() || file.compare(name.size(), 4, ".sco") == 0))
+            player.ownFile = file;
+    }
+
+    std::map<std::wstring, CPlayerScores*> loaded;
+    for (CPlayerScores* player : list)
+        loaded.emplace(player->name.c_str(), player);
+    for (const Player& p : players)
+    {
+        const CString name = CString::FromUTF8(p.name.c_str());
+        const CString fileName =
+            p.ownFile.empty() ? ScoreFileName(name) : CString(L"Stats\\") + CString::FromUTF8(p.ownFile.c_str());
+        ReadScoreFile(fileName, [&] {
+            CPlayerScores*& player = loaded[name.c_str()];
+            if (!player)
+            {
+                list.push_back(new CPlayerScores(name));
+                player = list.back();
+            }
+            return player;
+        });
     }
 }
 

@@ -113,8 +113,9 @@ CPlayerScores* FindOrAddPlayer(ScoreList& list, const wchar_t* name);
 // Reads "Stats\" + name + ".sco" (per-user folder first, then installation
 // folder) into the player of that name.
 void LoadScoreFile(ScoreList& list, const wchar_t* name);
-// Every non-empty "*.sco" in the per-user "Stats\" folder, sorted by name;
-// the player name is the file name up to its first '.'.
+// Every non-empty "*.sco" (any case of the suffix) in the per-user "Stats\"
+// folder, sorted by name; the player name is the file name up to its first
+// '.', and each player's own file "<name>.sco" is read once.
 void LoadAllScoreFiles(ScoreList& list);
 
 // Adds a score for "LocalPlayer" and rewrites "Stats\LocalPlayer.sco".

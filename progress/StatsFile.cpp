@@ -334,7 +334,9 @@ bool PlayerStats::Save(const PlayerStats& stats)
     // Written beside the file first, so a failed write never leaves a
     // truncated "Vexal.sta" behind.
     const ReplaceResult written = ReplaceUserFile(kStatsName, kStatsTempName, bytes);
-    if (written == ReplaceResult::Failed)
+    if (written == ReplaceResult::NotOpened)
+        CLog::Warning(L"couldn't open stats file %s for writing", kStatsName);
+    else if (written == ReplaceResult::Failed)
         CLog::Warning(L"couldn't write stats file %s", kStatsName);
     return written == ReplaceResult::Replaced;
 }

@@ -12,8 +12,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -21,6 +25,7 @@
 #include "app/VersionCheck.h"
 #include "core/Command.h"
 #include "core/KeyBindings.h"
+#include "core/Log.h"
 #include "ui/MainMenu.h"
 #include "ui/UpdatePage.h"
 
@@ -165,6 +170,26 @@ TEST_F(VersionCheckTest, ANewerVersionOpensTheUpdatePromptAndNothingElseDoes)
         {"empty", Reply("200 OK", ""), false, {-7, -7, -7}},
         {"error page", Reply("404 Not Found", "version 9.9.9"), false, {-7, -7, -7}},
         {"server error", Reply("500 Internal Server Error", "version 9.9.9"), false, {-7, -7, -7}},
+        // Only a complete 2xx reply counts.
+        {"redirect not followed",
+         "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:9/\r\nContent-Length: 13\r\nConnection: close\r\n\r\n"
+         "version 9.9.9",
+         false, {-7, -7, -7}},
+        {"moved", Reply("301 Moved Permanently", "version 9.9.9"), false, {-7, -7, -7}},
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\nversion 9.9.9", false,
+         {-7, -7, -7}},
+        {"ended by the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nversion 1.6.0", true, {1, 6, 0}},
+        {"no content", Reply("204 No Content", ""), false, {-7, -7, -7}},
+        // More than a reply may bring, with or without its length told.
+        {"body too large", Reply("200 OK", "version 9.9.9" + std::string(kMaxReplyBodyBytes, ' ')), false,
+         {-7, -7, -7}},
+        {"body too large, no length",
+         "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nversion 9.9.9" + std::string(3 * kMaxReplyBodyBytes, ' '),
+         false, {-7, -7, -7}},
+        {"headers too large",
+         "HTTP/1.1 200 OK\r\n" + std::string(kMaxReplyHeaderBytes / 10, 'x') + ": " +
+             std::string(kMaxReplyHeaderBytes, 'y') + "\r\nContent-Length: 13\r\n\r\nversion 9.9.9",
+         false, {-7, -7, -7}},
     };
     for (Case& c : cases)
     {
@@ -181,6 +206,50 @@ TEST_F(VersionCheckTest, ANewerVersionOpensTheUpdatePromptAndNothingElseDoes)
             EXPECT_EQ(gs->latestVersion[i], c.latest[i]) << i;
         HideUpdatePage();
     }
+}
+
+TEST_F(VersionCheckTest, AFloodOfHeaderLinesIsCutOffAndItsVerboseLinesAreBounded)
+{
+    std::string reply = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 200000; ++i)
+        reply += "X-Filler: 0\r\n";
+    reply += "Content-Length: 13\r\nConnection: close\r\n\r\nversion 9.9.9";
+    OneShotServer server(reply);
+    ASSERT_NE(server.port, 0);
+
+    // libcurl's verbose lines go to the standard error, caught in a file here.
+    char path[] = "/tmp/vexal_verbose_XXXXXX";
+    const int file = mkstemp(path);
+    ASSERT_GE(file, 0);
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(file, 2);
+    const int mark = CLog::Get().PendingText().GetLength();
+    const bool ended = CheckAgainst(server.port);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    std::ifstream in(path);
+    std::string line;
+    int verbose = 0, leftOut = 0;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("* (the rest of this request's verbose lines are left out)", 0) == 0)
+            ++leftOut;
+        else if (line.rfind("* ", 0) == 0 || line.rfind("< ", 0) == 0 || line.rfind("> ", 0) == 0)
+            ++verbose;
+    }
+    std::remove(path);
+
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(gs->updatePromptShown, 0);
+    EXPECT_EQ(gs->latestVersion[0], -7);
+    EXPECT_GT(verbose, 0);
+    EXPECT_LE(verbose, int(kMaxVerboseLines));
+    EXPECT_EQ(leftOut, 1);
+    const std::string log = CString(CLog::Get().PendingText().c_str() + mark).ToUTF8();
+    EXPECT_NE(log.find("is larger than"), std::string::npos) << log;
 }
 
 TEST_F(VersionCheckTest, AClosedPortShowsNothing)

@@ -31,6 +31,33 @@ TEST(Random, KnownSequences) {
     }
 }
 
+TEST(Random, ACopyOfTheStateDrawsTheSameSequence) {
+    SRand(99);
+    unsigned int state = RandState();
+    const int a = RandNext(state), b = RandNext(state);
+    SRand(99);
+    EXPECT_EQ(Rand(), a);
+    EXPECT_EQ(Rand(), b);
+    SRand(state);
+    const int next = Rand();
+    SRand(99);
+    Rand();
+    Rand();
+    EXPECT_EQ(Rand(), next);
+}
+
+TEST(Random, SkippingMovesOnAsTheDrawsWould) {
+    for (unsigned long long count : {0ull, 1ull, 2ull, 3ull, 6000ull, 65537ull}) {
+        SRand(12345);
+        for (unsigned long long i = 0; i < count; ++i) Rand();
+        const int next[2] = {Rand(), Rand()};
+        SRand(12345);
+        SkipRand(count);
+        EXPECT_EQ(Rand(), next[0]) << count;
+        EXPECT_EQ(Rand(), next[1]) << count;
+    }
+}
+
 // Finds a seed whose first draw is the given value (for the ends of u).
 unsigned SeedGiving(int first) {
     for (unsigned s = 0;; ++s) {

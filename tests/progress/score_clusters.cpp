@@ -1,18 +1,150 @@
 // Score clustering: random starts drawn from the game's generator in a fixed
 // order (y before x), the Lloyd passes, the farthest-pair centres, the radii
-// and the best cluster, against results worked out by hand.
+// and the best cluster, against results worked out by hand and against the
+// plain way of computing it (every pair compared for the farthest pair).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "core/ConsoleVars.h"
+#include "core/Log.h"
 #include "core/Random.h"
 #include "progress/ScoreFiles.h"
 
 namespace {
 
 const float kMinRadius = std::sqrt(0.001f);
+
+// The clustering computed the plain way, each step as it reads: what the
+// game's clustering must give bit for bit.
+struct PlainClusters
+{
+    int32_t k = 0, best = -1;
+    std::vector<Vec3f> centroids;
+    std::vector<float> radii;
+    std::vector<int32_t> assignment;
+
+    static float D2(const Vec3f& a, const Vec3f& b)
+    {
+        const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+        return dx * dx + dy * dy + dz * dz;
+    }
+    int Nearest(const Vec3f& p) const
+    {
+        int n = 0;
+        for (size_t c = 1; c < centroids.size(); ++c)
+            if (D2(p, centroids[c]) < D2(p, centroids[size_t(n)]))
+                n = int(c);
+        return n;
+    }
+    void Means(const std::vector<Vec3f>& points)
+    {
+        std::vector<Vec3f> sums(centroids.size(), Vec3f{0, 0, 0});
+        std::vector<int> counts(centroids.size(), 0);
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            Vec3f& s = sums[size_t(assignment[i])];
+            s.x += points[i].x;
+            s.y += points[i].y;
+            s.z += points[i].z;
+            ++counts[size_t(assignment[i])];
+        }
+        for (size_t c = 0; c < centroids.size(); ++c)
+            if (counts[c] > 0)
+                centroids[c] = Vec3f{sums[c].x / counts[c], sums[c].y / counts[c], sums[c].z / counts[c]};
+    }
+
+    PlainClusters(const CLevelScores& record, int k0)
+    {
+        const size_t n = record.pairs.size();
+        if (n == 0 || n < size_t(k0))
+            return;
+        std::vector<Vec3f> points;
+        for (const ScorePair& p : record.pairs)
+            points.push_back(Vec3f{p.massFired / record.maxMassFired, p.time / record.maxTime, 0.0f});
+        bool started = false;
+        for (int attempt = 0; attempt < 1000 && !started; ++attempt)
+        {
+            centroids.clear();
+            for (int c = 0; c < k0; ++c)
+            {
+                const float y = float(Rand()) / 32767.0f;
+                const float x = float(Rand()) / 32767.0f;
+                centroids.push_back(Vec3f{x, y, 0.0f});
+            }
+            assignment.clear();
+            std::vector<int> members(size_t(k0), 0);
+            for (const Vec3f& p : points)
+            {
+                assignment.push_back(Nearest(p));
+                ++members[size_t(assignment.back())];
+            }
+            started = std::find(members.begin(), members.end(), 0) == members.end();
+        }
+        if (!started)
+        {
+            centroids.clear();
+            assignment.clear();
+            return;
+        }
+        k = k0;
+        Means(points);
+        for (bool changed = true; changed;)
+        {
+            changed = false;
+            for (size_t i = 0; i < n; ++i)
+            {
+                const int c = Nearest(points[i]);
+                changed = changed || c != assignment[i];
+                assignment[i] = c;
+            }
+            if (changed)
+                Means(points);
+        }
+        for (int c = 0; c < k0; ++c)
+        {
+            float far2 = 0.001f;
+            int a = -1, b = -1;
+            for (size_t i = 0; i < n; ++i)
+                for (size_t j = i + 1; j < n; ++j)
+                    if (assignment[i] == c && assignment[j] == c && D2(points[i], points[j]) > far2)
+                    {
+                        far2 = D2(points[i], points[j]);
+                        a = int(i);
+                        b = int(j);
+                    }
+            if (a >= 0)
+                centroids[size_t(c)] = Vec3f{0.5f * (points[size_t(a)].x + points[size_t(b)].x),
+                                             0.5f * (points[size_t(a)].y + points[size_t(b)].y), 0.0f};
+        }
+        std::vector<int> members(size_t(k0), 0);
+        for (int c = 0; c < k0; ++c)
+        {
+            float r2 = 0.001f;
+            for (size_t i = 0; i < n; ++i)
+                if (assignment[i] == c)
+                {
+                    r2 = std::max(r2, D2(centroids[size_t(c)], points[i]));
+                    ++members[size_t(c)];
+                }
+            radii.push_back(std::sqrt(r2));
+        }
+        best = 0;
+        const Vec3f origin{0, 0, 0};
+        for (int c = 0; c < k0; ++c)
+            if (members[size_t(c)] > members[size_t(best)] ||
+                (members[size_t(c)] == members[size_t(best)] &&
+                 D2(centroids[size_t(c)], origin) < D2(centroids[size_t(best)], origin)))
+                best = c;
+    }
+};
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct ClusterTest : ::testing::Test
 {
@@ -161,4 +293,88 @@ TEST_F(ClusterTest, OnePairPerClusterCentresOnThePoints)
     }
     // Equal members everywhere: the centre nearest the origin, pair 1's.
     EXPECT_EQ(record.bestCluster, record.assignment[1]);
+}
+
+TEST_F(ClusterTest, RecordsClusterBitForBitAsThePlainWayDoes)
+{
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int round = 0; round < 60; ++round)
+    {
+        SCOPED_TRACE(round);
+        // A few rounds with many clusters, past the usual few.
+        const int k0 = round == 58 ? 64 : round == 59 ? 70 : 1 + round % 4;
+        const int kind = round % 5;
+        const size_t n = size_t(3 + (round * 53) % 500);
+        std::vector<ScorePair> pairs;
+        for (size_t i = 0; i < n; ++i)
+        {
+            float m = 1.0f + 40.0f * unit(random), t = 5.0f + 300.0f * unit(random);
+            if (kind == 1)  // rounded scores: repeats and equal distances
+            {
+                m = std::floor(m / 8);
+                t = std::floor(t / 60);
+            }
+            else if (kind == 2 && i % 3)  // many copies of a few results
+            {
+                m = float(i % 7);
+                t = float(i % 5 + 1);
+            }
+            else if (kind == 3)  // equal masses: the times on a line
+                m = 3.0f;
+            pairs.push_back(ScorePair{m, t});
+        }
+        CLevelScores record(L"A1-1");
+        for (const ScorePair& p : pairs)
+            record.AddScore(p);
+        const unsigned seed = 100u + unsigned(round);
+        cv_scoreClusters.SetInt(k0);
+        SRand(seed);
+        record.Update();
+        const int after[2] = {Rand(), Rand()};
+
+        SRand(seed);
+        const PlainClusters plain(record, k0);
+        EXPECT_EQ(Rand(), after[0]);  // the same draws taken
+        EXPECT_EQ(Rand(), after[1]);
+        ASSERT_EQ(record.clusterCount, plain.k);
+        EXPECT_EQ(record.bestCluster, plain.best);
+        EXPECT_EQ(record.assignment, plain.assignment);
+        ASSERT_EQ(record.centroids.size(), plain.centroids.size());
+        for (size_t c = 0; c < plain.centroids.size(); ++c)
+        {
+            EXPECT_TRUE(SameBits(record.centroids[c].x, plain.centroids[c].x)) << c;
+            EXPECT_TRUE(SameBits(record.centroids[c].y, plain.centroids[c].y)) << c;
+            EXPECT_TRUE(SameBits(record.centroids[c].z, plain.centroids[c].z)) << c;
+            EXPECT_TRUE(SameBits(record.radii[c], plain.radii[c])) << c;
+        }
+    }
+}
+
+TEST_F(ClusterTest, FewerDistinctResultsThanClustersStillTakeEveryStart)
+{
+    // Two distinct points for three clusters: no start can fill them all,
+    // and the generator moves on by all thousand starts of six draws.
+    CLevelScores record(L"S1-1");
+    Cluster(record, {{1, 1}, {2, 2}, {1, 1}}, 3, 7);
+    EXPECT_EQ(record.clusterCount, 0);
+    EXPECT_EQ(record.bestCluster, -1);
+    EXPECT_TRUE(record.assignment.empty());
+    EXPECT_EQ(DrawsTaken(7), 6000);
+}
+
+TEST_F(ClusterTest, ScoresTooFarApartForTheArithmeticAreKeptWithoutClusters)
+{
+    // Only a negative score can lie this far from the others once divided
+    // by the largest; the sums of the clustering would overflow.
+    const int mark = CLog::Get().PendingText().GetLength();
+    CLevelScores record(L"F1-2");
+    Cluster(record, {{-1e30f, 5}, {1, 7}, {2, 9}}, 1, 7);
+    EXPECT_EQ(record.clusterCount, 0);
+    EXPECT_EQ(record.bestCluster, -1);
+    EXPECT_EQ(record.pairs.size(), 3u);
+    EXPECT_EQ(DrawsTaken(7), 0);
+    const std::wstring log = CLog::Get().PendingText().c_str() + mark;
+    EXPECT_NE(log.find(L"Scores of F1-2 lie too far apart to cluster; kept without clusters"), std::wstring::npos)
+        << std::string(log.begin(), log.end());
 }

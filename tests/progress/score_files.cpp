@@ -287,6 +287,41 @@ TEST_F(ScoreFolder, EveryScoreFileOfTheStatsFolderLoadsUnderItsPlayerName)
     EXPECT_FALSE(list[1]->loadFailed);
 }
 
+TEST_F(ScoreFolder, APlayersFileIsReadUnderTheNameItIsListedWith)
+{
+    // Each file's own record names it; "" where the player loads nothing.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> files;
+        std::wstring loaded;
+    } cases[] = {
+        {"upper-case suffix", {"Guest.SCO"}, L"Guest.SCO"},
+        {"mixed case beside another file of the name", {"Guest.Backup.sco", "Guest.Sco"}, L"Guest.Sco"},
+        {"the suffix the game writes first", {"Guest.SCO", "Guest.sco", "Guest.sCo"}, L"Guest.sco"},
+        // Not the player's own file, and "Guest.sco" is not there.
+        {"only another file of the name", {"Guest.old.SCO"}, L""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder / "Stats");
+        for (const std::string& file : c.files)
+        {
+            const std::wstring key(file.begin(), file.end());
+            WriteBytes(Stats(file), FileBytes(1, 1).Record(key.c_str(), kB).b);
+        }
+        ClearScoreList(list);
+        LoadAllScoreFiles(list);
+        ASSERT_EQ(list.size(), c.loaded.empty() ? 0u : 1u);
+        if (!c.loaded.empty())
+        {
+            EXPECT_STREQ(list[0]->name.c_str(), L"Guest");
+            EXPECT_EQ(Keys(*list[0]), std::vector<std::wstring>{c.loaded});
+        }
+    }
+}
+
 TEST_F(ScoreFolder, RecordingRewritesTheLocalPlayersFileInOrderOfFirstAppearance)
 {
     ASSERT_TRUE(RecordScore(list, L"A1-1", ScorePair{2.5f, 30.0f}));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "core/Log.h"
 #include "core/Timer.h"
 #include "progress/StatsFile.h"
 #include "world/Zones.h"
@@ -239,15 +240,43 @@ TEST_F(StatsTest, FailedSaveIsReportedAndKeepsTheOldFile)
 {
     ASSERT_TRUE(PlayerStats::Save(stats));
     const std::vector<unsigned char> before = ReadBytes("Vexal.sta");
+    int mark = CLog::Get().PendingText().GetLength();
+    const auto logSince = [&mark] {
+        const CString& pending = CLog::Get().PendingText();
+        const std::string text = CString(pending.c_str() + mark).ToUTF8();
+        mark = pending.GetLength();
+        return text;
+    };
     // The temporary file cannot be made: a folder is in its place.
     std::system(("mkdir '" + Path("Vexal.sta.tmp") + "'").c_str());
     stats.achievements[0] = 1;
     EXPECT_FALSE(PlayerStats::Save(stats));
     EXPECT_EQ(ReadBytes("Vexal.sta"), before);
+    EXPECT_EQ(logSince(), "WARNING: couldn't open stats file Vexal.sta for writing\n");
 
     // The disk fills up while writing: reported, and the old file stays.
     std::system(("rmdir '" + Path("Vexal.sta.tmp") + "'").c_str());
     ASSERT_EQ(symlink("/dev/full", Path("Vexal.sta.tmp").c_str()), 0);
     EXPECT_FALSE(PlayerStats::Save(stats));
     EXPECT_EQ(ReadBytes("Vexal.sta"), before);
+    EXPECT_EQ(logSince(), "WARNING: couldn't write stats file Vexal.sta\n");
+    EXPECT_EQ(access(Path("Vexal.sta.tmp").c_str(), F_OK), -1);
+}
+
+TEST_F(StatsTest, AFailedBackupLeavesNothingInTheBackupFolder)
+{
+    const std::vector<unsigned char> f = HandMadeFile(3, false, 0);
+    WriteBytes("Vexal.sta", f);
+    CString now;
+    ASSERT_TRUE(GetTimeString(now));
+    // The copy is written aside first; here the disk is full while it is.
+    const std::string copy = "Stats/Backup/Vexal_" + BackupDatePart(now).ToUTF8() + "0000.sta";
+    ASSERT_EQ(symlink("/dev/full", Path(copy + ".tmp").c_str()), 0);
+    const int mark = CLog::Get().PendingText().GetLength();
+    PlayerStats loaded;
+    EXPECT_TRUE(PlayerStats::Load(loaded));  // the statistics load all the same
+    const std::string log = CString(CLog::Get().PendingText().c_str() + mark).ToUTF8();
+    EXPECT_NE(log.find("Couldn't back up stats to Stats\\Backup\\" + copy.substr(13)), std::string::npos) << log;
+    EXPECT_EQ(access(Path(copy).c_str(), F_OK), -1);
+    EXPECT_EQ(access(Path(copy + ".tmp").c_str(), F_OK), -1);
 }

@@ -259,6 +259,8 @@ double Judge(const CBlobiverse& w, float startMass)
     const bool specialsGoal = (g & GoalSpecials) != 0;
     const bool targetsGoal = (g & GoalTargets) != 0;
     double gain = 0.0, danger = 0.0;
+    // The scale on which a goal mote far off still draws the player.
+    const float arenaReach = 0.3f * std::fmax(w.arenaExtent, 10.0f * rp);
     for (int j = 1; j < w.moteCount; ++j)
     {
         const CBlob& m = w.motes[j];
@@ -280,6 +282,10 @@ double Judge(const CBlobiverse& w, float startMass)
                 gain += 100.0 * worth * std::exp(-t / 6.0f);
             else
                 gain += 10.0 * worth / (1.0 + std::fmax(gap, 0.0f) / (4.0f * rp));
+            // A goal mote within reach is hunted down: closer is better.
+            if (worth >= 3.0)
+                gain += 40.0 * worth / (1.0 + std::fmax(gap, 0.0f) / (3.0f * rp)) +
+                        60.0 * worth * std::exp(-std::fmax(gap, 0.0f) / arenaReach);
             continue;
         }
         // What touching it costs: everything for a heavier mote, the mass
@@ -377,8 +383,9 @@ double JudgeInCopy(CBlobiverse& w, const Session& s, const Plan& plan, const Pla
 }
 
 // The candidate plans: hold fire, one shot in each of the fixed directions,
-// and aimed ones: the recoil toward the best lighter mote (one shot or a
-// burst), and a burst away from the nearest heavier one.
+// and aimed ones: the recoil toward the best lighter mote and toward the
+// nearest lighter goal mote (one shot or a burst each), and a burst away
+// from the nearest heavier mote.
 std::vector<Plan> Candidates(const CBlobiverse& w, const PlanSettings& settings)
 {
     std::vector<Plan> plans;
@@ -394,8 +401,10 @@ std::vector<Plan> Candidates(const CBlobiverse& w, const PlanSettings& settings)
         plan.dy = reach * std::sin(a);
         plans.push_back(plan);
     }
-    int prey = -1, threat = -1;
-    float bestPrey = 0.0f, nearestThreat = 1e30f;
+    int prey = -1, threat = -1, goal = -1;
+    float bestPrey = 0.0f, nearestThreat = 1e30f, nearestGoal = 1e30f;
+    const bool specialsGoal = (w.goalFlags & GoalSpecials) != 0;
+    const bool targetsGoal = (w.goalFlags & GoalTargets) != 0;
     for (int j = 1; j < w.moteCount; ++j)
     {
         const CBlob& m = w.motes[j];
@@ -404,6 +413,12 @@ std::vector<Plan> Candidates(const CBlobiverse& w, const PlanSettings& settings)
         const float dx = m.position[0] - p.position[0];
         const float dy = m.position[1] - p.position[1];
         const float gap = std::fmax(std::sqrt(dx * dx + dy * dy) - p.radius - m.radius, 1.0f);
+        if (m.mass < p.mass && !m.antimatter &&
+            ((specialsGoal && IsSpecial(m)) || (targetsGoal && m.goalTarget)) && gap < nearestGoal)
+        {
+            nearestGoal = gap;
+            goal = j;
+        }
         if (m.mass < p.mass && !m.antimatter)
         {
             const float value = m.mass / (gap + 2.0f * p.radius);
@@ -419,10 +434,12 @@ std::vector<Plan> Candidates(const CBlobiverse& w, const PlanSettings& settings)
             threat = j;
         }
     }
-    if (prey >= 0)
+    for (int aim : {prey, goal})
     {
+        if (aim < 0 || (aim == goal && goal == prey))
+            continue;
         // Shoot against the velocity the player wants relative to the prey.
-        const CBlob& m = w.motes[prey];
+        const CBlob& m = w.motes[aim];
         const float dx = m.position[0] - p.position[0];
         const float dy = m.position[1] - p.position[1];
         const float d = std::fmax(std::sqrt(dx * dx + dy * dy), 1.0f);

@@ -250,6 +250,10 @@ bool IsSpecial(const CBlob& m)
 // kept and gained, the lighter motes on its course (worth their mass, more
 // the sooner), the heavier ones on it (a death, more the sooner), and the
 // level's goal.
+// Weight of the lighter motes beyond reach: enough to lead the player to
+// where food is, not so much that it chases it at any price.
+constexpr float kFarFood = 10.0f;
+
 double Judge(const CBlobiverse& w, float startMass)
 {
     const CBlob& p = w.motes[0];
@@ -282,6 +286,8 @@ double Judge(const CBlobiverse& w, float startMass)
                 gain += 100.0 * worth * std::exp(-t / 6.0f);
             else
                 gain += 10.0 * worth / (1.0 + std::fmax(gap, 0.0f) / (4.0f * rp));
+            // Lighter motes further off draw the player toward where food is.
+            gain += kFarFood * worth * std::exp(-std::fmax(gap, 0.0f) / arenaReach);
             // A goal mote within reach is hunted down: closer is better.
             if (worth >= 3.0)
                 gain += 40.0 * worth / (1.0 + std::fmax(gap, 0.0f) / (3.0f * rp)) +

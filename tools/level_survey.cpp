@@ -29,6 +29,7 @@
 // of the planning bot to standard error.
 //
 // A tool for the content's authors: nothing runs it at build or test time.
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -450,7 +451,15 @@ int main(int argc, char** argv)
     GetAppEnvironment().SetUserFolder(CString::FromUTF8((folder + "/").c_str()));
 
     const auto started = std::chrono::steady_clock::now();
-    // Each job surveys every jobs-th level and hands its rows back through a pipe.
+    // Each job takes the next level not yet taken (the levels' costs differ
+    // widely) and hands its rows back through a pipe. A level's row does not
+    // depend on the levels its job played before.
+    void* shared = mmap(nullptr, sizeof(size_t), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return 1;
+    size_t* nextLevel = static_cast<size_t*>(shared);
+    *nextLevel = 0;
     std::vector<SurveyRow> rows(levels.size());
     std::vector<std::pair<pid_t, int>> children;
     std::fflush(stdout);
@@ -470,8 +479,11 @@ int main(int argc, char** argv)
             FILE* out = fdopen(fds[1], "w");
             CBlobiverse& w = TheBlobiverse;
             w.eventHook = nullptr;
-            for (size_t k = size_t(job); k < levels.size(); k += size_t(jobs))
+            for (;;)
             {
+                const size_t k = __atomic_fetch_add(nextLevel, size_t(1), __ATOMIC_RELAXED);
+                if (k >= levels.size())
+                    break;
                 const SurveyRow row = Surveyed(w, levels[k], settings, goalKeys);
                 std::fprintf(out, "%zu", k);
                 WriteOutcome(out, row.idle);

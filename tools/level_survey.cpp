@@ -274,7 +274,13 @@ std::string Failures(const SurveyRow& row, bool simpleRan)
     std::string out;
     auto add = [&](const char* what) { out += out.empty() ? what : std::string(", ") + what; };
     if (!row.planner.won)
-        add("bot did not win");
+    {
+        // A win of the simple bot still shows the level can be won.
+        char note[64] = "";
+        if (simpleRan && row.simple.won)
+            std::snprintf(note, sizeof note, " (the simple bot won at %.1f s)", row.simple.time);
+        add(("bot did not win" + std::string(note)).c_str());
+    }
     else if (row.planner.time < kQuickestWin)
         add("bot won in under 20 s");
     if (row.idle.won)

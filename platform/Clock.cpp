@@ -14,7 +14,14 @@ bool QueryCounter(int64_t& ticks) {
 
 int64_t CounterFrequency() { return 1000000000LL; }
 
+namespace {
+uint32_t (*tickSource)() = nullptr;
+}
+
+void SetTickCountSource(uint32_t (*source)()) { tickSource = source; }
+
 uint32_t GetTickCount32() {
+    if (tickSource) return tickSource();
     struct timespec ts;
     if (clock_gettime(CLOCK_MONOTONIC, &ts) != 0) return 0;
     uint64_t ms = (uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u;

@@ -1,23 +1,37 @@
 // Playability survey of the level content: every authored level (and the
-// levels with fixed rules) stepped headless at 60 Hz, once with an idle
-// player and once with a simple bot that flees heavier motes and steers
-// toward lighter ones. One table row per level: the goal caption the HUD
+// levels with fixed rules) played headless at 60 Hz by three players (see
+// tools/bot/PlayerBot.h): the idle player, a simple bot that flees heavier
+// motes and steers toward lighter ones, and a planning bot that plays each
+// candidate burst of shots ahead on a copy of the world. One table row per
+// level: whether a player must win it to move on, the goal caption the HUD
 // shows and the goal text of the opening, the population seed, the arena
-// scale and mote count, what the computer-controlled motes did, how long the
-// idle player lived and how the bot fared; then the bot's wins by zone.
+// scale and mote count, what the computer-controlled motes did, and how each
+// player fared. For the levels a player must win (1 to levelsToComplete of
+// each zone) the row checks that the planning bot wins within its time, not
+// in under 20 s, and that the idle player does not win; a summary lists the
+// levels that fail, and the planning bot's median win time per zone.
 //
-//   level_survey [--seconds S] [--bot-seconds S] [--jobs N] [--loc FILE] [LEVEL-ID ...]
+//   level_survey [--seconds S] [--bot-seconds S] [--jobs N] [--loc FILE]
+//                [--no-simple] [--plan-every S] [--horizon S] [LEVEL-ID ...]
 //
-// The idle player is watched for --seconds (60) of world time, the bot for
-// --bot-seconds (the same unless given). The bot's shots depend on the fire
-// fraction, which relaxes on the wall clock, so its results vary a little
-// from run to run; the idle runs repeat exactly.
+// --bot-seconds: world time the bots play (60); --seconds: the idle
+// player's (the bots' unless given). --no-simple leaves the simple bot out,
+// --plan-every and --horizon set the planning bot's wall-clock seconds
+// between plans (0.5) and world seconds of look-ahead (2.5). Level ids such
+// as A2-3 pick levels; without any, the default set (every level a player
+// must win, some later ones, the endless zones at a few depths).
+//
+// Every run gives the same table: the game's wall clock follows the frames
+// played. The table alone goes to standard output; the world's log lines go
+// to standard error. VEXAL_BOT_TRACE=1 in the environment writes each plan
+// of the planning bot to standard error.
 //
 // A tool for the content's authors: nothing runs it at build or test time.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +46,7 @@
 #include "core/File.h"
 #include "core/Localisation.h"
 #include "progress/PlayerStats.h"
+#include "tools/bot/PlayerBot.h"
 #include "world/LevelContent.h"
 #include "world/World.h"
 
@@ -109,8 +124,18 @@ std::vector<LevelRef> DefaultLevels()
             list.push_back({row.zone, row.firstLevel + 2});
         }
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const LevelRef& a, const LevelRef& b) { return a.zone < b.zone; });
+    // Every level a player must win to move on.
+    for (int z = 1; z < kZoneCount; ++z)
+        for (int n = 1; n <= GetZoneInfo(z).levelsToComplete; ++n)
+            list.push_back({z, n});
+    std::stable_sort(list.begin(), list.end(), [](const LevelRef& a, const LevelRef& b) {
+        return a.zone != b.zone ? a.zone < b.zone : a.level < b.level;
+    });
+    list.erase(std::unique(list.begin(), list.end(),
+                           [](const LevelRef& a, const LevelRef& b) {
+                               return a.zone == b.zone && a.level == b.level;
+                           }),
+               list.end());
     return list;
 }
 
@@ -200,190 +225,69 @@ struct BrainWatch
     }
 };
 
-void Begin(CBlobiverse& w, const LevelRef& ref)
-{
-    w.EndLevel();
-    w.zoneIndex = ref.zone;
-    w.ResetLevelState(ref.level);
-    w.StartLevel(true);
-}
-
-// Seconds until the player's rim reaches an absorbing circular wall (1e30
-// when there is none or the player moves inward).
-float TimeToAbsorbingWall(const CBlobiverse& w)
-{
-    const CBlob& p = w.motes[0];
-    for (int k = 0; k < w.wallCount; ++k)
-    {
-        if (w.walls[k]->GetType() != 2 || !w.walls[k]->passive)
-            continue;
-        const float d = std::hypot(p.position[0], p.position[1]);
-        const float gap = static_cast<const Circle*>(w.walls[k])->radius - d - p.radius;
-        const float outward =
-            d > 0.0f ? (p.velocity[0] * p.position[0] + p.velocity[1] * p.position[1]) / d : 0.0f;
-        if (gap < p.radius)
-            return 0.0f;
-        return outward > 0.0f ? gap / outward : 1e30f;
-    }
-    return 1e30f;
-}
-
-// The bot: keep off an absorbing wall, flee the heavier mote that would
-// touch the player soonest (suns from further off), else steer toward the
-// most rewarding lighter mote within reach.
-void BotFire(CBlobiverse& w, float& nextShot)
-{
-    if (w.levelClock < nextShot || !w.fireAllowed)
-        return;
-    const CBlob& p = w.motes[0];
-    if (TimeToAbsorbingWall(w) < 4.0f)
-    {
-        // Fire outward: the recoil pushes the player back in.
-        w.FireMass(2.0f * p.position[0], 2.0f * p.position[1]);
-        nextShot = w.levelClock + 0.2f;
-        return;
-    }
-    int threat = -1;
-    float soonest = 2.5f;
-    int prey = -1;
-    float best = 0.0f;
-    for (int j = 1; j < w.moteCount; ++j)
-    {
-        const CBlob& m = w.motes[j];
-        const float dx = m.position[0] - p.position[0];
-        const float dy = m.position[1] - p.position[1];
-        const float d = std::sqrt(dx * dx + dy * dy);
-        if (d <= 0.0f)
-            continue;
-        const float gap = d - p.radius - m.radius;
-        if (m.mass >= 0.9f * p.mass || m.antimatter)
-        {
-            const float closing = -((m.velocity[0] - p.velocity[0]) * dx +
-                                    (m.velocity[1] - p.velocity[1]) * dy) / d;
-            float t = gap <= 0.5f * p.radius ? 0.0f : closing > 0.0f ? gap / closing : 1e30f;
-            if (m.attractor || m.carrier)
-                t *= 0.4f;  // they pull: answer them earlier
-            if (t < soonest)
-            {
-                soonest = t;
-                threat = j;
-            }
-        }
-        else if (m.mass < 0.8f * p.mass && gap < 12.0f * p.radius)
-        {
-            const float score = m.mass / (std::fmax(gap, 1.0f) + 2.0f * p.radius);
-            if (score > best)
-            {
-                best = score;
-                prey = j;
-            }
-        }
-    }
-    if (threat >= 0)
-    {
-        const CBlob& m = w.motes[threat];
-        w.FireMass(m.position[0], m.position[1]);
-        nextShot = w.levelClock + 0.15f;
-        return;
-    }
-    if (prey < 0)
-    {
-        nextShot = w.levelClock + 0.3f;
-        return;
-    }
-    // Steering waits for the fire fraction to fall back to its minimum, so
-    // the bot does not spend its mass in bursts.
-    if (w.fireFraction > 1.01f * w.fireFractionMin)
-        return;
-    const CBlob& m = w.motes[prey];
-    float dx = m.position[0] - p.position[0];
-    float dy = m.position[1] - p.position[1];
-    const float d = std::sqrt(dx * dx + dy * dy);
-    const float speed = std::fmin(90.0f, 0.5f * d);
-    const float wantX = dx / d * speed + m.velocity[0] - p.velocity[0];
-    const float wantY = dy / d * speed + m.velocity[1] - p.velocity[1];
-    if (wantX * wantX + wantY * wantY > 30.0f * 30.0f)
-        w.FireMass(p.position[0] - wantX, p.position[1] - wantY);  // recoil along the want
-    nextShot = w.levelClock + 0.3f;
-}
-
-struct RunResult
-{
-    float survived = 0.0f;  // simulated seconds alive (the whole run when not killed)
-    bool died = false;
-    bool won = false;
-    float massRatio = 1.0f;  // the player's mass at the end / at the start
-    const char* cause = "";  // what killed the player
-};
-
-// Steps one attempt from its start as the game would (the overlay's driving,
-// texts that wait pressed on through) for `seconds` of world time. Brains
-// are watched for at least `watchSeconds`, also after the player's death.
-RunResult Run(CBlobiverse& w, const LevelRef& ref, bool bot, float seconds, float watchSeconds,
-              BrainWatch* watch)
-{
-    Begin(w, ref);
-    const float startMass = w.motes[0].mass;
-    const float dt = 1.0f / 60.0f;
-    bool inputLive = false;
-    float lastPress = -1.0f;
-    float nextShot = 0.0f;
-    RunResult result;
-    for (int frame = 0; frame < int(60.0f * (seconds + 60.0f)); ++frame)
-    {
-        w.Step(dt, inputLive);
-        const ScriptDrive drive = DriveWorldFromScript(w, 0.01f, 10.0f);
-        inputLive = drive.hasElement ? drive.inputLive : true;
-        ScriptElement* e = w.script->GetCurrentElement();
-        if (e && e->waitForPlayer && e->time >= e->fadeInTime && w.levelClock - lastPress > 0.5f)
-        {
-            w.script->Advance();
-            lastPress = w.levelClock;
-        }
-        if (watch)
-            watch->Look(w);
-        if (bot && inputLive && !w.playerFrozen)
-            BotFire(w, nextShot);
-        if (w.playerDead && !result.died)
-        {
-            result.died = true;
-            result.survived = gameClock;
-            static const char* const causes[4] = {" by a mote", " by a sun", " by a brain",
-                                                  " by the wall"};
-            for (int c = 0; c < 4 && w.levelStats; ++c)
-                if (w.levelStats->deaths[c] > 0)
-                    result.cause = causes[c];
-        }
-        if (w.levelOver)
-        {
-            result.won = true;
-            break;
-        }
-        if (result.died && gameClock >= watchSeconds)
-            break;
-        if (gameClock >= seconds)
-            break;
-    }
-    if (!result.died)
-        result.survived = gameClock;
-    result.massRatio = result.died ? 0.0f : w.motes[0].mass / startMass;
-    return result;
-}
-
 struct SurveyRow
 {
     std::string text;
-    bool idleDied = false;
-    float idleSurvived = 0.0f;
-    bool botWon = false;
-    bool botDied = false;
-    float botRatio = 0.0f;
+    bool progression = false;
+    PlayerBot::Outcome idle, simple, planner;
 };
 
-SurveyRow Surveyed(CBlobiverse& w, const LevelRef& ref, float seconds, float botSeconds,
+std::string Cell(const PlayerBot::Outcome& o, bool ran, bool bot)
+{
+    if (!ran)
+        return "-";
+    static const char* const causes[4] = {" by a mote", " by a sun", " by a brain", " by the wall"};
+    char cell[64];
+    if (o.won)
+        std::snprintf(cell, sizeof cell, "%s %.1f", bot ? "WON" : "won", o.time);
+    else if (o.died)
+        std::snprintf(cell, sizeof cell, "died %.1f%s", o.time,
+                      o.deathCause >= 0 ? causes[o.deathCause] : "");
+    else if (bot)
+        std::snprintf(cell, sizeof cell, "alive x%.2f", o.massRatio);
+    else
+        std::snprintf(cell, sizeof cell, "alive %.0f", o.time);
+    return cell;
+}
+
+// A level a player must win to move on: levels 1 to levelsToComplete.
+bool IsProgression(const LevelRef& ref)
+{
+    const int n = GetZoneInfo(ref.zone).levelsToComplete;
+    return ref.zone != ZoneMenu && n > 0 && ref.level <= n;
+}
+
+constexpr float kQuickestWin = 20.0f;  // a level that falls sooner is no level
+
+// The survey's criteria for a level a player must win: won by the planning
+// bot in time, not by the idle player, and not at once. Empty when met.
+std::string Failures(const SurveyRow& row, bool simpleRan)
+{
+    std::string out;
+    auto add = [&](const char* what) { out += out.empty() ? what : std::string(", ") + what; };
+    if (!row.planner.won)
+        add("bot did not win");
+    else if (row.planner.time < kQuickestWin)
+        add("bot won in under 20 s");
+    if (row.idle.won)
+        add("idle player won");
+    if (simpleRan && row.simple.won && row.simple.time < kQuickestWin)
+        add("simple bot won in under 20 s");
+    return out;
+}
+
+struct Settings
+{
+    float idleSeconds = 60.0f;
+    float botSeconds = 60.0f;
+    bool simple = true;
+    PlayerBot::PlanSettings plan;
+};
+
+SurveyRow Surveyed(CBlobiverse& w, const LevelRef& ref, const Settings& settings,
                    const std::map<std::wstring, std::string>& goalKeys)
 {
-    Begin(w, ref);
+    PlayerBot::BeginLevel(w, ref.zone, ref.level);
     const std::string caption = w.goalCaption.IsEmpty() ? "(none)" : Narrow(w.goalCaption.c_str());
     std::string opening = "(none)";
     for (ScriptElement* e : w.script->elements)
@@ -399,43 +303,74 @@ SurveyRow Surveyed(CBlobiverse& w, const LevelRef& ref, float seconds, float bot
     const unsigned goal = w.goalFlags;
     const bool trail = w.playerTrail != 0;
 
-    BrainWatch watch;
-    const RunResult idle = Run(w, ref, false, seconds, 20.0f, &watch);
-    const RunResult bot = Run(w, ref, true, botSeconds, 0.0f, nullptr);
-
-    char idleCell[48], botCell[48];
-    if (idle.won)
-        std::snprintf(idleCell, sizeof idleCell, "won %.1f", idle.survived);
-    else if (idle.died)
-        std::snprintf(idleCell, sizeof idleCell, "died %.1f%s", idle.survived, idle.cause);
-    else
-        std::snprintf(idleCell, sizeof idleCell, "alive %.0f", idle.survived);
-    if (bot.won)
-        std::snprintf(botCell, sizeof botCell, "WON %.1f", bot.survived);
-    else if (bot.died)
-        std::snprintf(botCell, sizeof botCell, "died %.1f%s", bot.survived, bot.cause);
-    else
-        std::snprintf(botCell, sizeof botCell, "alive x%.2f", bot.massRatio);
-
-    char row[512];
-    std::snprintf(row, sizeof row, "| %s | %s | %s | 0x%02x | %d | %.2f | %d | %s | %s | %s | %s |",
-                  LevelName(ref).c_str(), caption.c_str(), opening.c_str(), goal, seed, scale,
-                  count, trail ? "trail" : "", watch.Summary().c_str(), idleCell, botCell);
     SurveyRow out;
+    out.progression = IsProgression(ref);
+    BrainWatch watch;
+    out.idle = PlayerBot::Play(w, ref.zone, ref.level, PlayerBot::Player::Idle, settings.idleSeconds,
+                               20.0f, [&watch](const CBlobiverse& world) { watch.Look(world); });
+    if (settings.simple)
+        out.simple = PlayerBot::Play(w, ref.zone, ref.level, PlayerBot::Player::Simple,
+                                     settings.botSeconds);
+    out.planner = PlayerBot::Play(w, ref.zone, ref.level, PlayerBot::Player::Planner,
+                                  settings.botSeconds, 0.0f, {}, settings.plan);
+
+    std::string check = "";
+    if (out.progression)
+    {
+        const std::string failed = Failures(out, settings.simple);
+        check = failed.empty() ? "ok" : "FAIL: " + failed;
+    }
+    char row[768];
+    std::snprintf(row, sizeof row,
+                  "| %s | %s | %s | %s | 0x%02x | %d | %.2f | %d | %s | %s | %s | %s | %s | %s |",
+                  LevelName(ref).c_str(), out.progression ? "yes" : "", caption.c_str(),
+                  opening.c_str(), goal, seed, scale, count, trail ? "trail" : "",
+                  watch.Summary().c_str(), Cell(out.idle, true, false).c_str(),
+                  Cell(out.simple, settings.simple, true).c_str(),
+                  Cell(out.planner, true, true).c_str(), check.c_str());
     out.text = row;
-    out.idleDied = idle.died;
-    out.idleSurvived = idle.survived;
-    out.botWon = bot.won;
-    out.botDied = bot.died;
-    out.botRatio = bot.massRatio;
     return out;
+}
+
+// One row's outcomes on a line of the jobs' pipe.
+void WriteOutcome(FILE* out, const PlayerBot::Outcome& o)
+{
+    std::fprintf(out, " %d %d %.3f %.4f %d", int(o.won), int(o.died), o.time, o.massRatio,
+                 o.deathCause);
+}
+
+bool ReadOutcome(const char*& text, PlayerBot::Outcome& o)
+{
+    int won = 0, died = 0, used = 0;
+    if (std::sscanf(text, " %d %d %f %f %d%n", &won, &died, &o.time, &o.massRatio, &o.deathCause,
+                    &used) != 5)
+        return false;
+    o.won = won != 0;
+    o.died = died != 0;
+    text += used;
+    return true;
+}
+
+float Median(std::vector<float> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5f * (values[n / 2 - 1] + values[n / 2]);
+}
+
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: level_survey [--seconds S] [--bot-seconds S] [--jobs N] [--loc FILE]\n"
+                 "                    [--no-simple] [--plan-every S] [--horizon S] [LEVEL-ID ...]\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    float seconds = 60.0f;
+    Settings settings;
+    float seconds = -1.0f;
     float botSeconds = -1.0f;
     int jobs = 1;
     std::string locPath = "data/Vexal-en.loc";
@@ -443,20 +378,33 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        if (arg == "--seconds" && i + 1 < argc)
+        const bool value = i + 1 < argc;
+        if (arg == "--seconds" && value)
             seconds = float(std::atof(argv[++i]));
-        else if (arg == "--bot-seconds" && i + 1 < argc)
+        else if (arg == "--bot-seconds" && value)
             botSeconds = float(std::atof(argv[++i]));
-        else if (arg == "--jobs" && i + 1 < argc)
+        else if (arg == "--jobs" && value)
             jobs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--loc" && i + 1 < argc)
+        else if (arg == "--loc" && value)
             locPath = argv[++i];
+        else if (arg == "--no-simple")
+            settings.simple = false;
+        else if (arg == "--plan-every" && value)
+            settings.plan.replanSeconds = std::max(0.05f, float(std::atof(argv[++i])));
+        else if (arg == "--horizon" && value)
+            settings.plan.horizon = std::max(0.1f, float(std::atof(argv[++i])));
+        else if (arg == "--help" || arg == "-h")
+        {
+            Usage();
+            return 0;
+        }
         else
         {
             LevelRef ref;
             if (!ParseLevel(argv[i], ref))
             {
                 std::fprintf(stderr, "level_survey: not a level id: %s\n", argv[i]);
+                Usage();
                 return 2;
             }
             levels.push_back(ref);
@@ -464,9 +412,18 @@ int main(int argc, char** argv)
     }
     if (levels.empty())
         levels = DefaultLevels();
-    if (botSeconds <= 0.0f)
+    // Without its own time the idle player is watched as long as the bots.
+    if (seconds <= 0.0f && botSeconds <= 0.0f)
+        seconds = botSeconds = 60.0f;
+    else if (seconds <= 0.0f)
+        seconds = botSeconds;
+    else if (botSeconds <= 0.0f)
         botSeconds = seconds;
+    settings.idleSeconds = seconds;
+    settings.botSeconds = botSeconds;
 
+    // The world's diagnostics go to the log, never into the table: the log
+    // is written to standard error here.
     std::map<std::wstring, std::string> goalKeys;
     if (LoadLanguage(locPath, goalKeys) == 0)
         std::fprintf(stderr, "level_survey: no texts in %s (--loc FILE): captions show as keys\n",
@@ -481,9 +438,11 @@ int main(int argc, char** argv)
     std::system(("mkdir -p '" + folder + "/Stats/Backup'").c_str());
     GetAppEnvironment().SetUserFolder(CString::FromUTF8((folder + "/").c_str()));
 
+    const auto started = std::chrono::steady_clock::now();
     // Each job surveys every jobs-th level and hands its rows back through a pipe.
     std::vector<SurveyRow> rows(levels.size());
     std::vector<std::pair<pid_t, int>> children;
+    std::fflush(stdout);
     for (int job = 0; job < jobs; ++job)
     {
         int fds[2];
@@ -502,10 +461,12 @@ int main(int argc, char** argv)
             w.eventHook = nullptr;
             for (size_t k = size_t(job); k < levels.size(); k += size_t(jobs))
             {
-                const SurveyRow row = Surveyed(w, levels[k], seconds, botSeconds, goalKeys);
-                std::fprintf(out, "%zu %d %.2f %d %d %.3f\t%s\n", k, int(row.idleDied),
-                             row.idleSurvived, int(row.botWon), int(row.botDied), row.botRatio,
-                             row.text.c_str());
+                const SurveyRow row = Surveyed(w, levels[k], settings, goalKeys);
+                std::fprintf(out, "%zu", k);
+                WriteOutcome(out, row.idle);
+                WriteOutcome(out, row.simple);
+                WriteOutcome(out, row.planner);
+                std::fprintf(out, "\t%s\n", row.text.c_str());
                 std::fflush(out);
             }
             w.EndLevel();
@@ -518,76 +479,110 @@ int main(int argc, char** argv)
     for (auto& child : children)
     {
         FILE* in = fdopen(child.second, "r");
-        char line[1024];
+        char line[2048];
         while (std::fgets(line, sizeof line, in))
         {
             char* tab = std::strchr(line, '\t');
             if (!tab)
                 continue;
             size_t k = 0;
-            int died = 0, won = 0, botDied = 0;
-            float survived = 0.0f, ratio = 0.0f;
-            if (std::sscanf(line, "%zu %d %f %d %d %f", &k, &died, &survived, &won, &botDied,
-                            &ratio) != 6 ||
-                k >= rows.size())
+            int used = 0;
+            if (std::sscanf(line, "%zu%n", &k, &used) != 1 || k >= rows.size())
+                continue;
+            const char* text = line + used;
+            SurveyRow row;
+            if (!ReadOutcome(text, row.idle) || !ReadOutcome(text, row.simple) ||
+                !ReadOutcome(text, row.planner))
                 continue;
             tab[std::strcspn(tab, "\n")] = 0;
-            rows[k].text = tab + 1;
-            rows[k].idleDied = died != 0;
-            rows[k].idleSurvived = survived;
-            rows[k].botWon = won != 0;
-            rows[k].botDied = botDied != 0;
-            rows[k].botRatio = ratio;
+            row.text = tab + 1;
+            row.progression = IsProgression(levels[k]);
+            rows[k] = row;
         }
         std::fclose(in);
         waitpid(child.first, nullptr, 0);
     }
     std::system(("rm -rf '" + folder + "'").c_str());
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     std::printf("Survey: %zu levels, 60 Hz, %.0f s of world time for the idle player, %.0f s for "
-                "the bot.\n",
+                "the bots.\n",
                 levels.size(), seconds, botSeconds);
-    std::printf("Brains: kind present/hunted/fled. Idle: the idle player's fate and time. "
-                "Bot: WON at t, died at t, or alive with its mass ratio.\n\n");
-    std::printf("| level | HUD caption | opening goal | goal | seed | scale | motes | trail | brains "
-                "| idle | bot |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("Brains: kind present/hunted/fled. Idle: the idle player's fate and time. Simple "
+                "bot (flees and steers) and planning bot: WON at t, died at t, or alive with its "
+                "mass ratio. Check, for the levels a player must win: won by the planning bot, "
+                "not in under 20 s, not by the idle player.\n\n");
+    std::printf("| level | prog | HUD caption | opening goal | goal | seed | scale | motes | trail "
+                "| brains | idle | simple bot | planning bot | check |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     struct Tally
     {
-        int levels = 0, won = 0, grew = 0, died = 0;
+        int levels = 0, won = 0, grew = 0, died = 0, simpleWon = 0;
+        std::vector<float> winTimes;
     };
-    std::map<int, Tally> winsByZone;
+    std::map<int, Tally> byZone;
     float shortest = 1e30f;
     std::string shortestLevel;
+    std::vector<std::string> failing;
+    int progression = 0;
     for (size_t k = 0; k < levels.size(); ++k)
     {
-        std::printf("%s\n", rows[k].text.c_str());
-        auto& tally = winsByZone[levels[k].zone];
+        const SurveyRow& row = rows[k];
+        std::printf("%s\n", row.text.c_str());
+        auto& tally = byZone[levels[k].zone];
         tally.levels++;
-        tally.won += rows[k].botWon;
-        tally.grew += !rows[k].botWon && !rows[k].botDied && rows[k].botRatio > 1.0f;
-        tally.died += rows[k].botDied;
-        if (rows[k].idleDied && rows[k].idleSurvived < shortest)
+        tally.won += row.planner.won;
+        tally.simpleWon += row.simple.won;
+        tally.grew += !row.planner.won && !row.planner.died && row.planner.massRatio > 1.0f;
+        tally.died += row.planner.died;
+        if (row.planner.won)
+            tally.winTimes.push_back(row.planner.time);
+        if (row.idle.died && row.idle.time < shortest)
         {
-            shortest = rows[k].idleSurvived;
+            shortest = row.idle.time;
             shortestLevel = LevelName(levels[k]);
         }
+        if (row.progression)
+        {
+            progression++;
+            const std::string failed = Failures(row, settings.simple);
+            if (!failed.empty())
+                failing.push_back(LevelName(levels[k]) + ": " + failed);
+        }
     }
-    std::printf("\nBot by zone (levels: won, grew, died):\n");
+    std::printf("\nPlanning bot by zone (levels: won, grew, died; median win time; simple bot's "
+                "wins):\n");
     Tally all;
-    for (const auto& entry : winsByZone)
+    for (const auto& entry : byZone)
     {
         const Tally& t = entry.second;
-        std::printf("  %-4s %d: %d won, %d grew, %d died\n",
-                    Narrow(GetZoneInfo(entry.first).code).c_str(), t.levels, t.won, t.grew, t.died);
+        char median[32] = "-";
+        if (!t.winTimes.empty())
+            std::snprintf(median, sizeof median, "%.1f s", Median(t.winTimes));
+        std::printf("  %-4s %d: %d won, %d grew, %d died; median win %s; simple %d won\n",
+                    Narrow(GetZoneInfo(entry.first).code).c_str(), t.levels, t.won, t.grew, t.died,
+                    median, t.simpleWon);
         all.levels += t.levels;
         all.won += t.won;
         all.grew += t.grew;
         all.died += t.died;
+        all.simpleWon += t.simpleWon;
+        all.winTimes.insert(all.winTimes.end(), t.winTimes.begin(), t.winTimes.end());
     }
-    std::printf("  all  %d: %d won, %d grew, %d died\n", all.levels, all.won, all.grew, all.died);
+    char median[32] = "-";
+    if (!all.winTimes.empty())
+        std::snprintf(median, sizeof median, "%.1f s", Median(all.winTimes));
+    std::printf("  all  %d: %d won, %d grew, %d died; median win %s; simple %d won\n", all.levels,
+                all.won, all.grew, all.died, median, all.simpleWon);
     if (shortestLevel.empty())
         std::printf("Idle player: never killed.\n");
     else
         std::printf("Idle player: shortest life %.1f s (%s).\n", shortest, shortestLevel.c_str());
+    std::printf("\nLevels a player must win: %d in the table, %zu failing the criteria%s\n",
+                progression, failing.size(), failing.empty() ? "." : ":");
+    for (const std::string& f : failing)
+        std::printf("  %s\n", f.c_str());
+    std::printf("\nSurvey time: %.0f s with %d jobs.\n", took, jobs);
     return 0;
 }

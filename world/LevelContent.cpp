@@ -146,8 +146,10 @@ const LevelContent kRows[] = {
 {ZoneS4,    1, 0, Seeds(ZoneS4),    {4.5f, 0.3f, 6.0f, ArenaBox,    0,  -1},   {11, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {20, 0.2f,   0.6f, 0,    0, 0, 15, 3.0f}, kPlain,         {Brains(4, 1, 0.15f), Brains(2, 2, 1.3f), Brains(1, 3, 0.1f)}, {0, 3, 8}, {0.1f, 0.05f, 0.05f, 0}, 0},
 
 // Test zone: the defaults with motes that have mass (T-3 halves the width);
-// deeper levels spread the sizes and speeds.
-{ZoneTest,  1, 0, Seeds(ZoneTest),  {3.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {1, kBig,     0, kBiggest, L"",               L"", 0}, {0.6f, 0},     {40, 0.01f,  1.0f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, {0, 0.12f, 0.04f, 0}, 0},
+// deeper levels spread the sizes and speeds, and from T-4 on the arena and
+// the crowd grow as in the other endless zones.
+{ZoneTest,  1, 3, Seeds(ZoneTest),  {3.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {1, kBig,     0, kBiggest, L"",               L"", 0}, {0.6f, 0},     {40, 0.01f,  1.0f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, {0, 0.12f, 0.04f, 0}, 0},
+{ZoneTest,  4, 0, Seeds(ZoneTest),  {2.6f, 0.2f, 4.5f, ArenaBox,    0,  -1},   {1, kBig,     0, kBiggest, L"",               L"", 0}, {0.6f, 0},     {40, 0.01f,  1.0f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, {0.12f, 0.12f, 0.04f, 0}, 0},
 };
 // clang-format on
 

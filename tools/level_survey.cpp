@@ -243,6 +243,8 @@ std::string Cell(const PlayerBot::Outcome& o, bool ran, bool bot)
     else if (o.died)
         std::snprintf(cell, sizeof cell, "died %.1f%s", o.time,
                       o.deathCause >= 0 ? causes[o.deathCause] : "");
+    else if (o.hopeless)
+        std::snprintf(cell, sizeof cell, "hopeless %.1f x%.2f", o.time, o.massRatio);
     else if (bot)
         std::snprintf(cell, sizeof cell, "alive x%.2f", o.massRatio);
     else
@@ -335,18 +337,19 @@ SurveyRow Surveyed(CBlobiverse& w, const LevelRef& ref, const Settings& settings
 // One row's outcomes on a line of the jobs' pipe.
 void WriteOutcome(FILE* out, const PlayerBot::Outcome& o)
 {
-    std::fprintf(out, " %d %d %.3f %.4f %d", int(o.won), int(o.died), o.time, o.massRatio,
-                 o.deathCause);
+    std::fprintf(out, " %d %d %d %.3f %.4f %d", int(o.won), int(o.died), int(o.hopeless), o.time,
+                 o.massRatio, o.deathCause);
 }
 
 bool ReadOutcome(const char*& text, PlayerBot::Outcome& o)
 {
-    int won = 0, died = 0, used = 0;
-    if (std::sscanf(text, " %d %d %f %f %d%n", &won, &died, &o.time, &o.massRatio, &o.deathCause,
-                    &used) != 5)
+    int won = 0, died = 0, hopeless = 0, used = 0;
+    if (std::sscanf(text, " %d %d %d %f %f %d%n", &won, &died, &hopeless, &o.time, &o.massRatio,
+                    &o.deathCause, &used) != 6)
         return false;
     o.won = won != 0;
     o.died = died != 0;
+    o.hopeless = hopeless != 0;
     text += used;
     return true;
 }
@@ -510,8 +513,8 @@ int main(int argc, char** argv)
                 "the bots.\n",
                 levels.size(), seconds, botSeconds);
     std::printf("Brains: kind present/hunted/fled. Idle: the idle player's fate and time. Simple "
-                "bot (flees and steers) and planning bot: WON at t, died at t, or alive with its "
-                "mass ratio. Check, for the levels a player must win: won by the planning bot, "
+                "bot (flees and steers) and planning bot: WON at t, died at t, hopeless at t (the "
+                "level judged lost for 10 s: a player starts again), or alive with its mass ratio. Check, for the levels a player must win: won by the planning bot, "
                 "not in under 20 s, not by the idle player.\n\n");
     std::printf("| level | prog | HUD caption | opening goal | goal | seed | scale | motes | trail "
                 "| brains | idle | simple bot | planning bot | check |\n"

@@ -3,8 +3,8 @@
 #include "world/Blob.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "core/Log.h"
 #include "core/Maths.h"
 #include "core/Random.h"
 #include "particles/ParticleSystem.h"
@@ -80,7 +80,9 @@ static float EjectSpeedFor(float mass)
 
 void CBlob::SetMass(float m, float dimension)
 {
-    if (m <= 0.0f) std::fputs("zero mass!!!!\n", stdout);
+    // A diagnostic of the log, never of standard output: tools that step the
+    // world print their results there.
+    if (m <= 0.0f) CLog::Error(L"zero mass!!!!");
     mass = m;
     radius = std::pow(m / 3.14159f, 1.0f / dimension);
     ejectSpeed = EjectSpeedFor(m);

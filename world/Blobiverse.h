@@ -80,7 +80,8 @@ public:
 
     // --- Step (Step.cpp) ---
     void Step(float dt, bool inputLive);
-    // Result 0: both stay; 1: remove a; 2: remove b.
+    // Result 0: both stay; 1: remove a; 2: remove b; 3: remove both (matter
+    // and antimatter of equal mass).
     void Absorb(CBlob* a, CBlob* b, float distanceSquared, float inverseStep, int& result);
     void SplitBlob(int index);
     void KillPlayer();

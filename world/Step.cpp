@@ -548,6 +548,11 @@ bool SweepAbsorb(CBlobiverse& w, int ka, int kb, float d2, float inverseStep)
     w.Absorb(a, b, d2, inverseStep, result);
     sweep.r[ka] = a->radius;
     sweep.r[kb] = b->radius;
+    if (result == 3) {  // both used up
+        SweepRemove(w, kb);
+        SweepRemove(w, ka);
+        return true;
+    }
     if (result == 1) {
         SweepRemove(w, ka);
         return true;
@@ -966,6 +971,35 @@ void TestCollapse(CBlobiverse& w, const StepTally& t)
         AchievementEarned(L"VX_CollapseSystem");
 }
 
+// Matter meets antimatter and A, the mote that takes, has no more mass than
+// the share it would annihilate: A is used up, and B keeps what A could not
+// cancel (nothing when the two were equal). Without this A would be left
+// with no mass or less than none, a mote of no size that nothing absorbs.
+// Returns Absorb's result; the player used up dies instead of being removed.
+int AnnihilateTaker(CBlobiverse& w, CBlob& A, CBlob& B, bool swapped, float dimB)
+{
+    const float rest = B.mass - A.mass;
+    const int removeA = swapped ? 2 : 1;
+    const int removeB = swapped ? 1 : 2;
+    if (A.index == 0) {
+        if (w.playerDead) return 0;
+        if (!w.levelOver && w.levelStats) w.levelStats->deaths[0] += 1;
+        w.KillPlayer();
+        if (rest > 0.0f) {
+            B.SetMass(rest, dimB);
+            return 0;
+        }
+        return removeB;
+    }
+    if (rest > 0.0f) {
+        B.SetMass(rest, dimB);
+        for (int k = 0; k < CBlobiverse::MaxTracked; ++k)
+            if (w.trackedMotes[k] == A.index) w.trackedMotes[k] = B.index;
+        return removeA;
+    }
+    return 3;
+}
+
 }  // namespace
 
 void CBlobiverse::Step(float dt, bool inputLive)
@@ -1054,9 +1088,13 @@ void CBlobiverse::Absorb(CBlob* a, CBlob* b, float d2, float inverseStep, int& r
                     RaiseEvent(WorldEvent::Absorption, gain, pitch);
             }
         }
+        const float ma = A.mass, mb = B.mass;
+        if (A.antimatter != B.antimatter && !(ma - mb > 0.0f)) {
+            result = AnnihilateTaker(*this, A, B, swapped, dimB);
+            return;
+        }
         for (int k = 0; k < MaxTracked; ++k)
             if (trackedMotes[k] == B.index) trackedMotes[k] = A.index;
-        const float ma = A.mass, mb = B.mass;
         if (!A.carrier && ma + mb != 0.0f) {
             A.velocity[0] = (ma * A.velocity[0] + mb * B.velocity[0]) / (ma + mb);
             A.velocity[1] = (ma * A.velocity[1] + mb * B.velocity[1]) / (ma + mb);
@@ -1081,6 +1119,10 @@ void CBlobiverse::Absorb(CBlob* a, CBlob* b, float d2, float inverseStep, int& r
     const float dm = (ra * ra * (angA - cosA * std::sin(angA)) + rb * rb * (angB - cosB * std::sin(angB))) /
                      (3.14159f * rsCaller * rsCaller) * mb;
 
+    if (A.antimatter != B.antimatter && !(ma - dm > 0.0f)) {
+        result = AnnihilateTaker(*this, A, B, swapped, dimB);
+        return;
+    }
     if (collisionEffects) {
         float ux = A.position[0] - B.position[0], uy = A.position[1] - B.position[1];
         Vec2Normalize(ux, uy);

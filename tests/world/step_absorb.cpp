@@ -87,6 +87,67 @@ TEST_F(StepAbsorb, MatterAndAntimatterAnnihilate)
     EXPECT_FLOAT_EQ(a.growthGlow, 0.0f);  // no feeding glow across classes
 }
 
+// Matter and antimatter where the taking mote has no more mass than it
+// would cancel: before, it was left with a mass of 0 or less (a mote of no
+// or NaN size that nothing absorbs, logged every step from then on).
+TEST_F(StepAbsorb, AnnihilationUsesUpTheTakerInsteadOfLeavingItMassless)
+{
+    struct Case {
+        const char* name;
+        float takerRadius, otherRadius;  // the taker walks first: the larger or equal one
+        bool takerAttractor;             // the attractor takes whatever its size
+        float distance;
+        int countAfter;                  // motes left, the player's included
+        float restMass;                  // of the one left beside the player (0: none)
+    } cases[] = {
+        {"equal masses, whole contact", 10.0f, 10.0f, false, 2.0f, 1, 0.0f},
+        {"equal masses, lens contact: both stay", 10.0f, 10.0f, false, 12.0f, 3, -1.0f},
+        {"heavier antimatter under a smaller attractor", 20.0f, 10.0f, true, 5.0f, 2, 3.14159f * 300.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetWorld();
+        AddMote(-5000, 0, 50);  // the player, far away
+        const int big = AddMote(0, 0, c.takerRadius);
+        const int small = AddMote(c.distance, 0, c.otherRadius);
+        if (c.takerAttractor) {
+            // The smaller attractor takes from the larger antimatter mote.
+            w.motes[small].attractor = 1;
+            w.motes[big].antimatter = 1;
+        } else {
+            w.motes[small].antimatter = 1;
+        }
+        w.Step(0.001f, true);
+        EXPECT_EQ(w.moteCount, c.countAfter);
+        for (int i = 0; i < w.moteCount; ++i) {
+            EXPECT_GT(w.motes[i].mass, 0.0f) << "slot " << i;
+            EXPECT_GT(w.motes[i].radius, 0.0f) << "slot " << i;
+        }
+        if (c.restMass > 0.0f) {
+            ASSERT_EQ(w.moteCount, 2);
+            EXPECT_EQ(w.motes[1].antimatter, 1);
+            EXPECT_EQ(w.motes[1].attractor, 0);
+            EXPECT_NEAR(w.motes[1].mass, c.restMass, 1e-3f * c.restMass);
+        }
+        EXPECT_TRUE(ListIsConsistent());
+    }
+}
+
+TEST_F(StepAbsorb, ThePlayerAnnihilatedByAntimatterOfItsMassDies)
+{
+    LevelStats stats;
+    w.levelStats = &stats;
+    AddMote(0, 0, 10);
+    const int anti = AddMote(1, 0, 10);
+    w.motes[anti].antimatter = 1;
+    w.Step(0.001f, true);
+    EXPECT_EQ(w.playerDead, 1);
+    EXPECT_EQ(stats.deaths[0], 1u);
+    EXPECT_FLOAT_EQ(w.motes[0].mass, 0.001f);
+    EXPECT_EQ(w.moteCount, 1);  // the antimatter is used up too
+    w.levelStats = nullptr;
+}
+
 TEST_F(StepAbsorb, ThePlayerEatenDiesByCause)
 {
     struct Case {

@@ -119,6 +119,13 @@ public:
                     if (d2 < reach * reach) {
                         int result = 0;
                         w.Absorb(a, b, d2, 1.0f / h, result);
+                        if (result == 3) {
+                            if (nextA == b) nextA = b->next;
+                            Remove(b, {&a, &nextA});
+                            Remove(a, {&nextA});
+                            aGone = true;
+                            break;
+                        }
                         if (result == 1) {
                             Remove(a, {&nextA});
                             aGone = true;

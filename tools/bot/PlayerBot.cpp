@@ -304,6 +304,9 @@ double Judge(const CBlobiverse& w, float startMass)
             gain += 5.0 / (1.0 + std::fmax(gap, 0.0f) / (8.0f * rp));  // stay in touch with the goal
     }
     score += gain - danger;
+    // The world's own judgement that the level can no longer be won.
+    if (w.hopeless)
+        score -= 300.0;
     const float tw = TimeToAbsorbingWall(w);
     if (tw < 8.0f)
         score -= 300.0 * std::exp(-tw / 2.0f);
@@ -565,6 +568,11 @@ Outcome Play(CBlobiverse& w, int zone, int level, Player player, float seconds, 
         }
         if (out.died && gameClock >= watchSeconds)
             break;
+        if (!out.died && w.hopeless && w.hopelessTime > 10.0f)
+        {
+            out.hopeless = true;
+            break;
+        }
         if (gameClock >= seconds)
             break;
     }

@@ -37,6 +37,7 @@ struct Outcome
 {
     bool won = false;
     bool died = false;
+    bool hopeless = false;   // the world judged the level lost for 10 s: a player restarts
     float time = 0.0f;       // world seconds at the win or death, else at the end
     float massRatio = 1.0f;  // the player's mass at the end / at the start (0 when dead)
     int deathCause = -1;     // 0 mote, 1 sun, 2 brain, 3 wall
@@ -52,7 +53,8 @@ using FrameHook = std::function<void(const CBlobiverse&)>;
 void BeginLevel(CBlobiverse& w, int zone, int level);
 
 // Plays one attempt at 60 frames a second until it is won, or the player
-// has died and watchSeconds of world time have passed, or `seconds` of world
+// has died and watchSeconds of world time have passed, or the level has been
+// hopeless for 10 s (a player would start again), or `seconds` of world
 // time have passed.
 Outcome Play(CBlobiverse& w, int zone, int level, Player player, float seconds,
              float watchSeconds = 0.0f, const FrameHook& hook = {},

@@ -127,13 +127,14 @@ const LevelContent kRows[] = {
 {ZoneF4B,   1, 0, Seeds(ZoneF4B),   {5.0f, 0.3f, 6.5f, ArenaCircle, 0,  -1},   {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce", L"", 0}, {0.55f, 0},   {30, 0.01f,  1.4f, 0,    0, 0, 15, 3.0f}, {20, 2.5f},     {FreeSun(20), Repulsors(2, 1.2f, 0)}, {1, 2, 6}, {0.1f, 0.1f, 0.08f, 2500}, 0},
 {ZoneF4C,   1, 0, Seeds(ZoneF4C),   {7.0f, 0.3f, 8.5f, ArenaCircle, 1, 1000},  {8, kSpecial, 0, kSunAndCarriers, L"Tip_Epicycles", L"", 1}, {0.5f, 0}, {30, 0.01f, 1.6f, 0,   0, 1, 25, 2.0f}, {100, 2},       {Sun(30), Carriers(1, 3, 0.8f)}, {1, 3, 4}, {0.1f, 0.1f, 0, 1500}, 0},
 
-// Survival of the fittest: a few brains of each kind. In the last level the
-// fast hunters start small, below the lightest field motes: they live on
-// the biophobe and the player's shots until they outgrow the field's bottom,
-// which gives the player room to grow before they come for it.
-{ZoneS2,    1, 1, Seeds(ZoneS2),    {3.6f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 1.3f), Brains(1, 2, 0.1f)}, {}, kFlat, 0},
-{ZoneS2,    2, 2, Seeds(ZoneS2),    {3.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(3, 2, 0.7f), Brains(1, 2, 0.1f)}, {}, kFlat, 0},
-{ZoneS2,    3, 0, Seeds(ZoneS2),    {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 1, kBrains,  L"Tip_SmallShots", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(4, 2, 0.1f), Brains(3, 2, 0.3f), Brains(1, 1, 0.1f)}, {}, kFlat, 0},
+// Survival of the fittest: a few brains of each kind. The hunters start
+// lighter than the field's lightest motes: they live on the biophobe, each
+// other and the player's shots until they outgrow the field's bottom, which
+// gives the player room to grow before they come for it. One biophobe at
+// most: more of them make the zone a chase rather than a hunt.
+{ZoneS2,    1, 1, Seeds(ZoneS2),    {3.6f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 0.5f), Brains(1, 1, 0.1f)}, {}, kFlat, 0},
+{ZoneS2,    2, 2, Seeds(ZoneS2),    {3.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(3, 2, 0.3f), Brains(1, 1, 0.1f)}, {}, kFlat, 0},
+{ZoneS2,    3, 0, Seeds(ZoneS2),    {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 1, kBrains,  L"Tip_SmallShots", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(4, 2, 0.1f), Brains(3, 2, 0.15f)}, {}, kFlat, 0},
 // Deadly ecosystems: hunters heavier than the player. The ovaria start
 // heavier and feed on the field at once; the fast hunters start small, below
 // the field's lightest motes, and the sparse field of the second level keeps

@@ -12,12 +12,14 @@
 // levels that fail, and the planning bot's median win time per zone.
 //
 //   level_survey [--seconds S] [--bot-seconds S] [--jobs N] [--loc FILE]
-//                [--no-simple] [--plan-every S] [--horizon S] [LEVEL-ID ...]
+//                [--no-simple] [--plan-every S] [--horizon S] [--look-step S]
+//                [LEVEL-ID ...]
 //
 // --bot-seconds: world time the bots play (60); --seconds: the idle
 // player's (the bots' unless given). --no-simple leaves the simple bot out,
-// --plan-every and --horizon set the planning bot's wall-clock seconds
-// between plans (0.5) and world seconds of look-ahead (2.5). Level ids such
+// --plan-every, --horizon and --look-step set the planning bot's wall-clock
+// seconds between plans (0.5), world seconds of look-ahead (2.5) and the
+// frame length of the look-ahead (1/20 s). Level ids such
 // as A2-3 pick levels; without any, the default set (every level a player
 // must win, some later ones, the endless zones at a few depths).
 //
@@ -249,7 +251,10 @@ std::string Cell(const PlayerBot::Outcome& o, bool ran, bool bot)
         std::snprintf(cell, sizeof cell, "alive x%.2f", o.massRatio);
     else
         std::snprintf(cell, sizeof cell, "alive %.0f", o.time);
-    return cell;
+    std::string text = cell;
+    if (o.attempts > 1)
+        text += " (" + std::to_string(o.attempts) + " tries)";
+    return text;
 }
 
 // A level a player must win to move on: levels 1 to levelsToComplete.
@@ -337,15 +342,15 @@ SurveyRow Surveyed(CBlobiverse& w, const LevelRef& ref, const Settings& settings
 // One row's outcomes on a line of the jobs' pipe.
 void WriteOutcome(FILE* out, const PlayerBot::Outcome& o)
 {
-    std::fprintf(out, " %d %d %d %.3f %.4f %d", int(o.won), int(o.died), int(o.hopeless), o.time,
-                 o.massRatio, o.deathCause);
+    std::fprintf(out, " %d %d %d %.3f %.4f %d %d", int(o.won), int(o.died), int(o.hopeless), o.time,
+                 o.massRatio, o.deathCause, o.attempts);
 }
 
 bool ReadOutcome(const char*& text, PlayerBot::Outcome& o)
 {
     int won = 0, died = 0, hopeless = 0, used = 0;
-    if (std::sscanf(text, " %d %d %d %f %f %d%n", &won, &died, &hopeless, &o.time, &o.massRatio,
-                    &o.deathCause, &used) != 6)
+    if (std::sscanf(text, " %d %d %d %f %f %d %d%n", &won, &died, &hopeless, &o.time, &o.massRatio,
+                    &o.deathCause, &o.attempts, &used) != 7)
         return false;
     o.won = won != 0;
     o.died = died != 0;
@@ -365,7 +370,8 @@ void Usage()
 {
     std::fprintf(stderr,
                  "usage: level_survey [--seconds S] [--bot-seconds S] [--jobs N] [--loc FILE]\n"
-                 "                    [--no-simple] [--plan-every S] [--horizon S] [LEVEL-ID ...]\n");
+                 "                    [--no-simple] [--plan-every S] [--horizon S] [--look-step S]\n"
+                 "                    [LEVEL-ID ...]\n");
 }
 
 } // namespace
@@ -394,6 +400,8 @@ int main(int argc, char** argv)
             settings.simple = false;
         else if (arg == "--plan-every" && value)
             settings.plan.replanSeconds = std::max(0.05f, float(std::atof(argv[++i])));
+        else if (arg == "--look-step" && value)
+            settings.plan.lookStep = std::max(0.005f, float(std::atof(argv[++i])));
         else if (arg == "--horizon" && value)
             settings.plan.horizon = std::max(0.1f, float(std::atof(argv[++i])));
         else if (arg == "--help" || arg == "-h")
@@ -514,7 +522,8 @@ int main(int argc, char** argv)
                 levels.size(), seconds, botSeconds);
     std::printf("Brains: kind present/hunted/fled. Idle: the idle player's fate and time. Simple "
                 "bot (flees and steers) and planning bot: WON at t, died at t, hopeless at t (the "
-                "level judged lost for 10 s: a player starts again), or alive with its mass ratio. Check, for the levels a player must win: won by the planning bot, "
+                "level judged lost for 10 s), or alive with its mass ratio. The planning bot starts "
+                "a lost attempt again while its time lasts: its t counts every try. Check, for the levels a player must win: won by the planning bot, "
                 "not in under 20 s, not by the idle player.\n\n");
     std::printf("| level | prog | HUD caption | opening goal | goal | seed | scale | motes | trail "
                 "| brains | idle | simple bot | planning bot | check |\n"

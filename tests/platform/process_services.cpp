@@ -160,6 +160,23 @@ TEST(Clock, MonotonicCounters) {
     EXPECT_GE((uint32_t)(t1 - t0), 15u);  // unsigned difference survives the wrap
 }
 
+static uint32_t frozenTicks = 0;
+static uint32_t FrozenTicks() { return frozenTicks; }
+
+// A program stepping the world faster than real time drives the tick count
+// from its frames; removing its source gives the monotonic clock back.
+TEST(Clock, TickCountFollowsARegisteredSource) {
+    frozenTicks = 0xFFFFFFF0u;
+    Platform::SetTickCountSource(FrozenTicks);
+    EXPECT_EQ(Platform::GetTickCount32(), 0xFFFFFFF0u);
+    frozenTicks += 0x20u;  // wraps as the real count does
+    EXPECT_EQ(Platform::GetTickCount32(), 0x10u);
+    Platform::SetTickCountSource(nullptr);
+    const uint32_t t0 = Platform::GetTickCount32();
+    usleep(20000);
+    EXPECT_GE((uint32_t)(Platform::GetTickCount32() - t0), 15u);
+}
+
 TEST(Locale, LanguageNames) {
     struct Case {
         const char* name;

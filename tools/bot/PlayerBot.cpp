@@ -250,6 +250,10 @@ bool IsSpecial(const CBlob& m)
 // kept and gained, the lighter motes on its course (worth their mass, more
 // the sooner), the heavier ones on it (a death, more the sooner), and the
 // level's goal.
+// Weight of the lighter motes beyond reach: enough to lead the player to
+// where food is, not so much that it chases it at any price.
+constexpr float kFarFood = 10.0f;
+
 double Judge(const CBlobiverse& w, float startMass)
 {
     const CBlob& p = w.motes[0];
@@ -282,6 +286,8 @@ double Judge(const CBlobiverse& w, float startMass)
                 gain += 100.0 * worth * std::exp(-t / 6.0f);
             else
                 gain += 10.0 * worth / (1.0 + std::fmax(gap, 0.0f) / (4.0f * rp));
+            // Lighter motes further off draw the player toward where food is.
+            gain += kFarFood * worth * std::exp(-std::fmax(gap, 0.0f) / arenaReach);
             // A goal mote within reach is hunted down: closer is better.
             if (worth >= 3.0)
                 gain += 40.0 * worth / (1.0 + std::fmax(gap, 0.0f) / (3.0f * rp)) +
@@ -395,9 +401,11 @@ std::vector<Plan> Candidates(const CBlobiverse& w, const PlanSettings& settings)
     plans.push_back(Plan());
     const CBlob& p = w.motes[0];
     const float reach = 4.0f * p.radius + 100.0f;
+    // Attempts after the first turn the fan by a part of its step.
+    const float turn = 0.5f * float(settings.variant % 2) + 0.25f * float((settings.variant / 2) % 2);
     for (int k = 0; k < settings.directions; ++k)
     {
-        const float a = 6.2831853f * float(k) / float(settings.directions);
+        const float a = 6.2831853f * (float(k) + turn) / float(settings.directions);
         Plan plan;
         plan.fire = true;
         plan.dx = reach * std::cos(a);
@@ -528,8 +536,10 @@ void BeginLevel(CBlobiverse& w, int zone, int level)
     w.StartLevel(true);
 }
 
-Outcome Play(CBlobiverse& w, int zone, int level, Player player, float seconds, float watchSeconds,
-             const FrameHook& hook, const PlanSettings& settings)
+namespace {
+
+Outcome PlayAttempt(CBlobiverse& w, int zone, int level, Player player, float seconds,
+                    float watchSeconds, const FrameHook& hook, const PlanSettings& settings)
 {
     BeginLevel(w, zone, level);
     const float startMass = w.motes[0].mass;
@@ -582,6 +592,37 @@ Outcome Play(CBlobiverse& w, int zone, int level, Player player, float seconds, 
     out.shots = s.shots;
     out.plans = planner.plans;
     return out;
+}
+
+}  // namespace
+
+Outcome Play(CBlobiverse& w, int zone, int level, Player player, float seconds, float watchSeconds,
+             const FrameHook& hook, const PlanSettings& settings)
+{
+    if (player != Player::Planner || !settings.retry)
+        return PlayAttempt(w, zone, level, player, seconds, watchSeconds, hook, settings);
+    // A lost attempt is started again, as a player does, until the time is
+    // used up; each attempt plays a little differently.
+    Outcome total;
+    float used = 0.0f;
+    PlanSettings attempt = settings;
+    for (int k = 0;; ++k)
+    {
+        attempt.variant = settings.variant + k;
+        const Outcome o = PlayAttempt(w, zone, level, player, seconds - used, 0.0f, hook, attempt);
+        used += o.time;
+        total.won = o.won;
+        total.died = o.died;
+        total.hopeless = o.hopeless;
+        total.deathCause = o.deathCause;
+        total.massRatio = o.massRatio;
+        total.shots += o.shots;
+        total.plans += o.plans;
+        total.attempts = k + 1;
+        total.time = used;
+        if (o.won || !(o.died || o.hopeless) || seconds - used < 1.0f)
+            return total;
+    }
 }
 
 }  // namespace PlayerBot

@@ -31,6 +31,8 @@ struct PlanSettings
     float horizon = 2.5f;        // world seconds a candidate is played ahead
     float lookStep = 1.0f / 20.0f;  // frame length of the look-ahead
     int directions = 8;
+    bool retry = true;  // a lost attempt is played again while time is left
+    int variant = 0;    // turns the fan of directions: each attempt its own
 };
 
 struct Outcome
@@ -43,6 +45,7 @@ struct Outcome
     int deathCause = -1;     // 0 mote, 1 sun, 2 brain, 3 wall
     int shots = 0;
     int plans = 0;
+    int attempts = 1;
 };
 
 // Called after every frame of the attempt.
@@ -55,7 +58,9 @@ void BeginLevel(CBlobiverse& w, int zone, int level);
 // Plays one attempt at 60 frames a second until it is won, or the player
 // has died and watchSeconds of world time have passed, or the level has been
 // hopeless for 10 s (a player would start again), or `seconds` of world
-// time have passed.
+// time have passed. The planning bot (with settings.retry) starts a lost
+// attempt again while time is left: then time is the world time of all its
+// attempts together, and the fate is the last attempt's.
 Outcome Play(CBlobiverse& w, int zone, int level, Player player, float seconds,
              float watchSeconds = 0.0f, const FrameHook& hook = {},
              const PlanSettings& settings = {});

@@ -133,7 +133,7 @@ const LevelContent kRows[] = {
 // gives the player room to grow before they come for it. One biophobe at
 // most: more of them make the zone a chase rather than a hunt.
 {ZoneS2,    1, 1, Seeds(ZoneS2),    {3.6f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 0.5f), Brains(1, 1, 0.1f)}, {}, kFlat, 0},
-{ZoneS2,    2, 2, Seeds(ZoneS2),    {3.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(3, 2, 0.3f), Brains(1, 1, 0.1f)}, {}, kFlat, 0},
+{ZoneS2,    2, 2, Seeds(ZoneS2),    {3.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(3, 2, 0.2f), Brains(1, 1, 0.1f)}, {}, kFlat, 0},
 {ZoneS2,    3, 0, Seeds(ZoneS2),    {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 1, kBrains,  L"Tip_SmallShots", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(4, 2, 0.1f), Brains(3, 2, 0.15f)}, {}, kFlat, 0},
 // Deadly ecosystems: hunters heavier than the player. The ovaria start
 // heavier and feed on the field at once; the fast hunters start small, below

@@ -139,7 +139,7 @@ const LevelContent kRows[] = {
 // heavier and feed on the field at once; the fast hunters start small, below
 // the field's lightest motes, and the sparse field of the second level keeps
 // everyone's growth slow, so that becoming the biggest takes patience.
-{ZoneS3,    1, 1, Seeds(ZoneS3),    {4.2f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 2, 1.2f), Brains(1, 3, 0.1f)}, {}, kFlat, 0},
+{ZoneS3,    1, 1, Seeds(ZoneS3),    {4.2f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 2, 1.2f), Brains(1, 1, 0.05f)}, {}, kFlat, 0},
 {ZoneS3,    2, 2, Seeds(ZoneS3),    {4.5f, 0.0f, 0,    ArenaBox,    0, 300},   {10, kBig,    0, kBiggest, L"Tip_Patience",   L"", 0}, {0.6f, 0},     {30, 0.2f,   3.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 2, 1.3f), Brains(4, 1, 0.15f), Brains(1, 3, 0.1f)}, {}, kFlat, 0},
 {ZoneS3,    3, 0, Seeds(ZoneS3),    {4.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,1, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.25f,  0.6f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 2, 1.4f), Brains(4, 2, 0.15f), Brains(3, 2, 0.2f)}, {}, kFlat, 0},
 // Endless smart zone: one more fast hunter every three levels, each

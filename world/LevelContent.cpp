@@ -135,13 +135,16 @@ const LevelContent kRows[] = {
 {ZoneS2,    1, 1, Seeds(ZoneS2),    {3.6f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 0.5f), Brains(1, 1, 0.1f)}, {}, kFlat, 0},
 {ZoneS2,    2, 2, Seeds(ZoneS2),    {3.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(3, 2, 0.2f), Brains(1, 1, 0.1f)}, {}, kFlat, 0},
 {ZoneS2,    3, 0, Seeds(ZoneS2),    {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 1, kBrains,  L"Tip_SmallShots", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(4, 2, 0.1f), Brains(3, 2, 0.15f)}, {}, kFlat, 0},
-// Deadly ecosystems: hunters heavier than the player. The ovaria start
-// heavier and feed on the field at once; the fast hunters start small, below
-// the field's lightest motes, and the sparse field of the second level keeps
-// everyone's growth slow, so that becoming the biggest takes patience.
+// Deadly ecosystems: hunters heavier than the player. The ovaria of the
+// first two levels start heavier and feed on the field at once; the fast
+// hunters start small, below the field's lightest motes, and the sparse
+// field of the second level keeps everyone's growth slow, so that becoming
+// the biggest takes patience. The last level's ovarium starts lighter: two
+// fast hunters come with it. An ovarium left alone grows with the field, so
+// the player must take it before it outgrows everyone.
 {ZoneS3,    1, 1, Seeds(ZoneS3),    {4.2f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 2, 1.2f), Brains(1, 1, 0.05f)}, {}, kFlat, 0},
-{ZoneS3,    2, 2, Seeds(ZoneS3),    {4.5f, 0.0f, 0,    ArenaBox,    0, 300},   {10, kBig,    0, kBiggest, L"Tip_Patience",   L"", 0}, {0.6f, 0},     {30, 0.2f,   3.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 2, 1.3f), Brains(4, 1, 0.15f), Brains(1, 3, 0.1f)}, {}, kFlat, 0},
-{ZoneS3,    3, 0, Seeds(ZoneS3),    {4.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,1, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.25f,  0.6f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 2, 1.4f), Brains(4, 2, 0.15f), Brains(3, 2, 0.2f)}, {}, kFlat, 0},
+{ZoneS3,    2, 2, Seeds(ZoneS3),    {4.5f, 0.0f, 0,    ArenaBox,    0, 600},   {10, kBig,    0, kBiggest, L"Tip_Patience",   L"", 0}, {0.6f, 0},     {30, 0.2f,   1.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 1.3f), Brains(4, 1, 0.15f)}, {}, kFlat, 0},
+{ZoneS3,    3, 0, Seeds(ZoneS3),    {4.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,1, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.25f,  0.6f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 0.8f), Brains(4, 2, 0.1f)}, {}, kFlat, 0},
 // Endless smart zone: one more fast hunter every three levels, each
 // starting small as in S3.
 {ZoneS4,    1, 0, Seeds(ZoneS4),    {4.5f, 0.3f, 6.0f, ArenaBox,    0,  -1},   {11, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {20, 0.2f,   0.6f, 0,    0, 0, 15, 3.0f}, kPlain,         {Brains(4, 1, 0.15f), Brains(2, 2, 1.3f), Brains(1, 3, 0.1f)}, {0, 3, 8}, {0.1f, 0.05f, 0.05f, 0}, 0},

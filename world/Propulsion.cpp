@@ -63,6 +63,9 @@ void CBlobiverse::FireMass(float x, float y)
 void CBlobiverse::EjectMass(int i, float dx, float dy, float f)
 {
     if (i < 0 || i >= moteCount) return;
+    // A mote without mass has nothing to eject, and a share outside (0, 1)
+    // leaves the ejector with none: either would only add massless motes.
+    if (!(motes[i].mass > 0.0f) || !(f > 0.0f) || !(f < 1.0f)) return;
     Vec2Normalize(dx, dy);
     if (moteCount >= MaxMotes) {
         i = MakeRoom(*this, i);
@@ -105,6 +108,7 @@ void CBlobiverse::EjectMassToward(float x, float y, float f)
     float dy = y - motes[0].position[1];
     const float L = std::sqrt(dx * dx + dy * dy);
     if (L < 0.001f) return;
+    if (!(motes[0].mass > 0.0f) || !(f > 0.0f) || !(f < 1.0f)) return;
     Vec2Normalize(dx, dy);
     if (moteCount >= MaxMotes && MakeRoom(*this, 0) < 0) return;
 

@@ -25,6 +25,36 @@ TEST_F(BlobEject, RapidShotsDoubleTheFraction)
     EXPECT_TRUE(ListIsConsistent());
 }
 
+// A mote left without mass (once, by an annihilation) fired on: every shot
+// added a massless mote and left the shooter with none, each logged.
+TEST_F(BlobEject, NoShotFromAMoteWithoutMassOrWithAShareOutsideZeroToOne)
+{
+    struct Case {
+        const char* name;
+        float mass;
+        float fraction;
+    } cases[] = {
+        {"no mass", 0.0f, 0.05f},
+        {"less than none", -3.0f, 0.05f},
+        {"the whole mass", 100.0f, 1.0f},
+        {"no share", 100.0f, 0.0f},
+        {"a NaN share", 100.0f, std::nanf("")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetWorld();
+        AddMote(0, 0, 50);
+        w.motes[0].mass = c.mass;
+        w.EjectMass(0, 1.0f, 0.0f, c.fraction);
+        EXPECT_EQ(w.moteCount, 1);
+        EXPECT_EQ(w.motes[0].mass, c.mass);
+        w.ejectTowardMode = 1;
+        w.EjectMassToward(100.0f, 0.0f, c.fraction);
+        w.ejectTowardMode = 0;
+        EXPECT_EQ(w.moteCount, 1);
+    }
+}
+
 TEST_F(BlobEject, ShotTouchesAndRecoils)
 {
     AddMote(0, 0, 50, 0.0f, 10.0f);

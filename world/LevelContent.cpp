@@ -87,8 +87,8 @@ const LevelContent kRows[] = {
 {ZoneA2,    3, 3, Seeds(ZoneA2),    {4.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_InflowLeft", L"", 0}, {0.5f, 0},     {35, 0.005f, 1.6f, 0,    1, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA2,    4, 0, Seeds(ZoneA2),    {4.1f, 0.45f,6.0f, ArenaBox,    0,  -1},   {4, kBig,     1, kBiggest, L"Tip_DeepSpace",  L"", 0}, {0.5f, 0},     {35, 0.005f, 2.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
 // Deep ambient: huge, dense arenas; the player starts small.
-{ZoneA3A,   1, 1, Seeds(ZoneA3A),   {5.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_DeepSpace",  L"", 0}, {0.4f, 0},     {30, 0.002f, 1.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
-{ZoneA3A,   2, 2, Seeds(ZoneA3A),   {6.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_Patience",   L"", 0}, {0.4f, 0},     {30, 0.002f, 2.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3A,   1, 1, Seeds(ZoneA3A),   {5.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_DeepSpace",  L"", 0}, {0.4f, 0},     {30, 0.002f, 1.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3A,   2, 2, Seeds(ZoneA3A),   {6.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_Patience",   L"", 0}, {0.4f, 0},     {30, 0.002f, 1.3f, 0,    0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA3A,   3, 0, Seeds(ZoneA3A),   {6.5f, 0.6f, 8.0f, ArenaBox,    0,  -1},   {4, kBig,     1, kBiggest, L"Tip_InflowLeft", L"", 0}, {0.4f, 0},     {30, 0.002f, 2.5f, 0,    1, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 // Impasse: most motes are bigger than the player.
 {ZoneA3B,   1, 1, Seeds(ZoneA3B),   {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_Impasse",    L"", 0}, {0.45f, 0},    {20, 0.05f,  3.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},

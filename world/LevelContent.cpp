@@ -118,8 +118,8 @@ const LevelContent kRows[] = {
 {ZoneF3B,   3, 0, Seeds(ZoneF3B),   {6.0f, 0.0f, 0,    ArenaCircle, 0,  900},  {9, kBigSun,  1, kBiggest, L"Tip_Repulsor",   L"", 0}, {0.55f, 0},    {30, 0.01f,  1.4f, 0,    0, 0, 15, 0}, {0.3f, 1.6f},   {FreeSun(20), Repulsors(2, 1.3f, 0)}, {}, kFlat, 0},
 // Epicycles: carriers drag their moons around the sun. In the last level
 // the sun and the carriers count as the specials to absorb.
-{ZoneF3C,   1, 1, Seeds(ZoneF3C),   {7.0f, 0.0f, 0,    ArenaCircle, 1, 1000},  {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",  L"", 0}, {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(80), Carriers(1, 3, 0.65f)}, {}, kFlat, 0},
-{ZoneF3C,   2, 2, Seeds(ZoneF3C),   {7.5f, 0.0f, 0,    ArenaCircle, 1, 1200},  {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",  L"", 0}, {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(80), Carriers(2, 3, 0.65f)}, {}, kFlat, 0},
+{ZoneF3C,   1, 1, Seeds(ZoneF3C),   {7.0f, 0.0f, 0,    ArenaCircle, 1, 1000},  {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",  L"", 0}, {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(60), Carriers(1, 3, 0.65f)}, {}, kFlat, 0},
+{ZoneF3C,   2, 2, Seeds(ZoneF3C),   {7.5f, 0.0f, 0,    ArenaCircle, 1, 1200},  {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",  L"", 0}, {0.5f, 0},     {30, 0.01f,  1.4f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(60), Carriers(2, 3, 0.65f)}, {}, kFlat, 0},
 {ZoneF3C,   3, 0, Seeds(ZoneF3C),   {8.0f, 0.0f, 0,    ArenaCircle, 1, 1400},  {8, kSpecial, 1, kSunAndCarriers, L"Tip_Epicycles", L"", 1}, {0.5f, 0}, {30, 0.01f, 1.6f, 0,   0, 1, 15, 0}, {100, 2},       {Sun(30), Carriers(2, 3, 0.65f)}, {}, kFlat, 0},
 // Endless force zones: more suns, repulsors and carriers, more and heavier
 // motes as levels go on.

@@ -93,7 +93,7 @@ const LevelContent kRows[] = {
 // Impasse: most motes are bigger than the player.
 {ZoneA3B,   1, 1, Seeds(ZoneA3B),   {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_Impasse",    L"", 0}, {0.45f, 0},    {20, 0.05f,  2.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA3B,   2, 2, Seeds(ZoneA3B),   {4.3f, 0.0f, 0,    ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_SmallShots", L"", 0}, {0.45f, 0},    {20, 0.05f,  2.5f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
-{ZoneA3B,   3, 0, Seeds(ZoneA3B),   {4.2f, 0.25f,5.5f, ArenaBox,    0,  -1},   {5, kBig,     1, kBiggest, L"Tip_Impasse",    L"", 0}, {0.45f, 0},    {20, 0.05f,  5.0f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3B,   3, 0, Seeds(ZoneA3B),   {4.2f, 0.25f,5.5f, ArenaBox,    0,  -1},   {5, kBig,     1, kBiggest, L"Tip_Impasse",    L"", 0}, {0.45f, 0},    {20, 0.05f,  2.5f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 // Antimatter: a growing share of motes that cost mass on contact.
 {ZoneA3C,   1, 1, Seeds(ZoneA3C),   {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.15f,0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA3C,   2, 2, Seeds(ZoneA3C),   {4.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.25f,0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},

@@ -146,8 +146,8 @@ const LevelContent kRows[] = {
 {ZoneS3,    2, 2, Seeds(ZoneS3),    {4.5f, 0.0f, 0,    ArenaBox,    0, 600},   {10, kBig,    0, kBiggest, L"Tip_Patience",   L"", 0}, {0.6f, 0},     {30, 0.2f,   1.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 1.3f), Brains(4, 1, 0.15f)}, {}, kFlat, 0},
 {ZoneS3,    3, 0, Seeds(ZoneS3),    {4.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,1, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.25f,  0.6f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 0.8f), Brains(4, 2, 0.1f)}, {}, kFlat, 0},
 // Endless smart zone: one more fast hunter every three levels, each
-// starting small as in S3.
-{ZoneS4,    1, 0, Seeds(ZoneS4),    {4.5f, 0.3f, 6.0f, ArenaBox,    0,  -1},   {11, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {20, 0.2f,   0.6f, 0,    0, 0, 15, 3.0f}, kPlain,         {Brains(4, 1, 0.15f), Brains(2, 2, 1.3f), Brains(1, 3, 0.1f)}, {0, 3, 8}, {0.1f, 0.05f, 0.05f, 0}, 0},
+// starting small as in S3, beside one ovarium and one biophobe.
+{ZoneS4,    1, 0, Seeds(ZoneS4),    {4.5f, 0.3f, 6.0f, ArenaBox,    0,  -1},   {11, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {20, 0.2f,   0.6f, 0,    0, 0, 15, 3.0f}, kPlain,         {Brains(4, 1, 0.1f), Brains(2, 1, 0.8f), Brains(1, 1, 0.05f)}, {0, 3, 8}, {0.1f, 0.05f, 0.05f, 0}, 0},
 
 // Test zone: the defaults with motes that have mass (T-3 halves the width);
 // deeper levels spread the sizes and speeds, and from T-4 on the arena and

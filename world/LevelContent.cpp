@@ -89,13 +89,13 @@ const LevelContent kRows[] = {
 {ZoneA2,    3, 3, Seeds(ZoneA2),    {4.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_InflowLeft", L"Tip_InflowStream", 0}, {0.5f, 0},     {35, 0.005f, 1.6f, 0,    1, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA2,    4, 0, Seeds(ZoneA2),    {4.1f, 0.45f,6.0f, ArenaBox,    0,  -1},   {4, kBig,     1, kBiggest, L"Tip_DeepSpace",  L"", 0}, {0.5f, 0},     {35, 0.005f, 2.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
 // Deep ambient: huge, dense arenas; the player starts small.
-{ZoneA3A,   1, 1, Seeds(ZoneA3A),   {5.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_DeepSpace",  L"Tip_VastArena", 0}, {0.4f, 0},     {30, 0.002f, 1.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
-{ZoneA3A,   2, 2, Seeds(ZoneA3A),   {6.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_Patience",   L"", 0}, {0.4f, 0},     {30, 0.002f, 2.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3A,   1, 1, Seeds(ZoneA3A),   {5.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_DeepSpace",  L"Tip_VastArena", 0}, {0.4f, 0},     {30, 0.002f, 1.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3A,   2, 2, Seeds(ZoneA3A),   {6.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_Patience",   L"", 0}, {0.4f, 0},     {30, 0.002f, 1.3f, 0,    0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA3A,   3, 0, Seeds(ZoneA3A),   {6.5f, 0.6f, 8.0f, ArenaBox,    0,  -1},   {4, kBig,     1, kBiggest, L"Tip_InflowLeft", L"", 0}, {0.4f, 0},     {30, 0.002f, 2.5f, 0,    1, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 // Impasse: most motes are bigger than the player.
-{ZoneA3B,   1, 1, Seeds(ZoneA3B),   {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_Impasse",    L"Tip_Outweighed", 0}, {0.45f, 0},    {20, 0.05f,  3.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
-{ZoneA3B,   2, 2, Seeds(ZoneA3B),   {4.3f, 0.0f, 0,    ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_SmallShots", L"", 0}, {0.45f, 0},    {20, 0.05f,  4.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
-{ZoneA3B,   3, 0, Seeds(ZoneA3B),   {4.2f, 0.25f,5.5f, ArenaBox,    0,  -1},   {5, kBig,     1, kBiggest, L"Tip_Impasse",    L"", 0}, {0.45f, 0},    {20, 0.05f,  5.0f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3B,   1, 1, Seeds(ZoneA3B),   {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_Impasse",    L"Tip_Outweighed", 0}, {0.45f, 0},    {20, 0.05f,  2.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3B,   2, 2, Seeds(ZoneA3B),   {4.3f, 0.0f, 0,    ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_SmallShots", L"", 0}, {0.45f, 0},    {20, 0.05f,  2.5f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3B,   3, 0, Seeds(ZoneA3B),   {4.2f, 0.25f,5.5f, ArenaBox,    0,  -1},   {5, kBig,     1, kBiggest, L"Tip_Impasse",    L"", 0}, {0.45f, 0},    {20, 0.05f,  2.5f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 // Antimatter: a growing share of motes that cost mass on contact.
 {ZoneA3C,   1, 1, Seeds(ZoneA3C),   {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", L"Tip_MeetAntimatter", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.15f,0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA3C,   2, 2, Seeds(ZoneA3C),   {4.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.25f,0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
@@ -120,8 +120,8 @@ const LevelContent kRows[] = {
 {ZoneF3B,   3, 0, Seeds(ZoneF3B),   {6.0f, 0.0f, 0,    ArenaCircle, 0,  900},  {9, kBigSun,  1, kBiggest, L"Tip_Repulsor",   L"", 0}, {0.55f, kZoomWholeArena},    {30, 0.01f,  1.4f, 0,    0, 0, 15, 0}, {0.3f, 1.6f},   {FreeSun(20), Repulsors(2, 1.3f, 0)}, {}, kFlat, 0},
 // Epicycles: carriers drag their moons around the sun. In the last level
 // the sun and the carriers count as the specials to absorb.
-{ZoneF3C,   1, 1, Seeds(ZoneF3C),   {7.0f, 0.0f, 0,    ArenaCircle, 1, 1000},  {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",  L"Tip_MeetCarriers", 0}, {0.5f, kZoomWholeArena},     {30, 0.01f,  1.2f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(80), Carriers(1, 3, 0.65f)}, {}, kFlat, 0},
-{ZoneF3C,   2, 2, Seeds(ZoneF3C),   {7.5f, 0.0f, 0,    ArenaCircle, 1, 1200},  {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",  L"", 0}, {0.5f, kZoomWholeArena},     {30, 0.01f,  1.4f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(80), Carriers(2, 3, 0.65f)}, {}, kFlat, 0},
+{ZoneF3C,   1, 1, Seeds(ZoneF3C),   {7.0f, 0.0f, 0,    ArenaCircle, 1, 1000},  {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",  L"Tip_MeetCarriers", 0}, {0.5f, kZoomWholeArena},     {30, 0.01f,  1.2f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(60), Carriers(1, 3, 0.65f)}, {}, kFlat, 0},
+{ZoneF3C,   2, 2, Seeds(ZoneF3C),   {7.5f, 0.0f, 0,    ArenaCircle, 1, 1200},  {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",  L"", 0}, {0.5f, kZoomWholeArena},     {30, 0.01f,  1.4f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(60), Carriers(2, 3, 0.65f)}, {}, kFlat, 0},
 {ZoneF3C,   3, 0, Seeds(ZoneF3C),   {8.0f, 0.0f, 0,    ArenaCircle, 1, 1400},  {8, kSpecial, 1, kSunAndCarriers, L"Tip_Epicycles", L"", 1}, {0.5f, kZoomWholeArena}, {30, 0.01f, 1.6f, 0,   0, 1, 15, 0}, {100, 2},       {Sun(30), Carriers(2, 3, 0.65f)}, {}, kFlat, 0},
 // Endless force zones: more suns, repulsors and carriers, more and heavier
 // motes as levels go on.
@@ -129,20 +129,33 @@ const LevelContent kRows[] = {
 {ZoneF4B,   1, 0, Seeds(ZoneF4B),   {5.0f, 0.3f, 6.5f, ArenaCircle, 0,  -1},   {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce", kEndless, 0}, {0.55f, kZoomWholeArena},   {30, 0.01f,  1.4f, 0,    0, 0, 15, 3.0f}, {20, 2.5f},     {FreeSun(20), Repulsors(2, 1.2f, 0)}, {1, 2, 6}, {0.1f, 0.1f, 0.08f, 2500}, 0},
 {ZoneF4C,   1, 0, Seeds(ZoneF4C),   {7.0f, 0.3f, 8.5f, ArenaCircle, 1, 1000},  {8, kSpecial, 0, kSunAndCarriers, L"Tip_Epicycles", kEndless, 1}, {0.5f, kZoomWholeArena}, {30, 0.01f, 1.6f, 0,   0, 1, 25, 2.0f}, {100, 2},       {Sun(30), Carriers(1, 3, 0.8f)}, {1, 3, 4}, {0.1f, 0.1f, 0, 1500}, 0},
 
-// Survival of the fittest: a few brains of each kind.
-{ZoneS2,    1, 1, Seeds(ZoneS2),    {3.6f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"Tip_HuntersHere", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 1.3f), Brains(1, 2, 0.1f)}, {}, kFlat, 0},
-{ZoneS2,    2, 2, Seeds(ZoneS2),    {3.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(3, 2, 0.7f), Brains(1, 2, 0.1f)}, {}, kFlat, 0},
-{ZoneS2,    3, 0, Seeds(ZoneS2),    {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 1, kBrains,  L"Tip_SmallShots", L"", 0}, {0.6f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(4, 2, 0.3f), Brains(3, 2, 0.6f), Brains(1, 1, 0.1f)}, {}, kFlat, 0},
-// Deadly ecosystems: hunters heavier than the player.
-{ZoneS3,    1, 1, Seeds(ZoneS3),    {4.2f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"Tip_GrowingHunters", 0}, {0.6f, 0},     {30, 0.01f,  1.2f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(4, 2, 1.2f), Brains(1, 3, 0.1f)}, {}, kFlat, 0},
-{ZoneS3,    2, 2, Seeds(ZoneS3),    {4.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kBig,    0, kBiggest, L"Tip_Patience",   L"", 0}, {0.6f, 0},     {30, 0.01f,  1.4f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(4, 2, 1.3f), Brains(2, 2, 1.5f), Brains(1, 3, 0.1f)}, {}, kFlat, 0},
-{ZoneS3,    3, 0, Seeds(ZoneS3),    {4.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,1, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.01f,  1.4f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(4, 2, 1.4f), Brains(3, 3, 0.7f), Brains(1, 3, 0.1f)}, {}, kFlat, 0},
-// Endless smart zone: one more fast hunter every three levels.
-{ZoneS4,    1, 0, Seeds(ZoneS4),    {4.5f, 0.3f, 6.0f, ArenaBox,    0,  -1},   {11, kSpecial,0, kBrains,  L"Tip_BrainsHunt", kEndless, 0}, {0.6f, 0},     {20, 0.01f,  1.4f, 0,    0, 0, 15, 3.0f}, kPlain,         {Brains(4, 2, 0.7f), Brains(2, 2, 1.4f), Brains(1, 3, 0.1f)}, {0, 3, 8}, {0.1f, 0.05f, 0.05f, 0}, 0},
+// Survival of the fittest: a few brains of each kind. The hunters start
+// lighter than the field's lightest motes: they live on the biophobe, each
+// other and the player's shots until they outgrow the field's bottom, which
+// gives the player room to grow before they come for it. One biophobe at
+// most: more of them make the zone a chase rather than a hunt.
+{ZoneS2,    1, 1, Seeds(ZoneS2),    {3.6f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"Tip_HuntersHere", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 0.5f), Brains(1, 1, 0.1f)}, {}, kFlat, 0},
+{ZoneS2,    2, 2, Seeds(ZoneS2),    {3.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 0, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(3, 2, 0.2f), Brains(1, 1, 0.1f)}, {}, kFlat, 0},
+{ZoneS2,    3, 0, Seeds(ZoneS2),    {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {7, kSpecial, 1, kBrains,  L"Tip_SmallShots", L"", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(4, 2, 0.1f), Brains(3, 2, 0.15f)}, {}, kFlat, 0},
+// Deadly ecosystems: hunters heavier than the player. The ovaria of the
+// first two levels start heavier and feed on the field at once; the fast
+// hunters start small, below the field's lightest motes, and the sparse
+// field of the second level keeps everyone's growth slow, so that becoming
+// the biggest takes patience. The last level's ovarium starts lighter: two
+// fast hunters come with it. An ovarium left alone grows with the field, so
+// the player must take it before it outgrows everyone.
+{ZoneS3,    1, 1, Seeds(ZoneS3),    {4.2f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"Tip_GrowingHunters", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 2, 1.2f), Brains(1, 1, 0.05f)}, {}, kFlat, 0},
+{ZoneS3,    2, 2, Seeds(ZoneS3),    {4.5f, 0.0f, 0,    ArenaBox,    0, 600},   {10, kBig,    0, kBiggest, L"Tip_Patience",   L"", 0}, {0.6f, 0},     {30, 0.2f,   1.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 1.3f), Brains(4, 1, 0.15f)}, {}, kFlat, 0},
+{ZoneS3,    3, 0, Seeds(ZoneS3),    {4.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,1, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.25f,  0.6f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 0.8f), Brains(4, 2, 0.1f)}, {}, kFlat, 0},
+// Endless smart zone: one more fast hunter every three levels, each
+// starting small as in S3, beside one ovarium and one biophobe.
+{ZoneS4,    1, 0, Seeds(ZoneS4),    {4.5f, 0.3f, 6.0f, ArenaBox,    0,  -1},   {11, kSpecial,0, kBrains,  L"Tip_BrainsHunt", kEndless, 0}, {0.6f, 0},     {20, 0.2f,   0.6f, 0,    0, 0, 15, 3.0f}, kPlain,         {Brains(4, 1, 0.1f), Brains(2, 1, 0.8f), Brains(1, 1, 0.05f)}, {0, 3, 8}, {0.1f, 0.05f, 0.05f, 0}, 0},
 
 // Test zone: the defaults with motes that have mass (T-3 halves the width);
-// deeper levels spread the sizes and speeds.
-{ZoneTest,  1, 0, Seeds(ZoneTest),  {3.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {1, kBig,     0, kBiggest, L"",               L"", 0}, {0.6f, 0},     {40, 0.01f,  1.0f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, {0, 0.12f, 0.04f, 0}, 0},
+// deeper levels spread the sizes and speeds, and from T-4 on the arena and
+// the crowd grow as in the other endless zones.
+{ZoneTest,  1, 3, Seeds(ZoneTest),  {3.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {1, kBig,     0, kBiggest, L"",               L"", 0}, {0.6f, 0},     {40, 0.01f,  1.0f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, {0, 0.12f, 0.04f, 0}, 0},
+{ZoneTest,  4, 0, Seeds(ZoneTest),  {2.6f, 0.2f, 4.5f, ArenaBox,    0,  -1},   {1, kBig,     0, kBiggest, L"",               L"", 0}, {0.6f, 0},     {40, 0.01f,  1.0f, 0,    0, 0, 20, 2.5f}, kPlain,         {}, {}, {0.12f, 0.12f, 0.04f, 0}, 0},
 };
 // clang-format on
 

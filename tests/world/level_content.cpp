@@ -261,7 +261,8 @@ TEST_F(LevelTest, IdlePlayerSurvivesTheStartOfEveryAuthoredLevel)
     }
 }
 
-// The start speeds of a row's inert motes stay within the row's bound.
+// The start speeds of a row's inert motes stay within the bound the row gives
+// its first level.
 TEST_F(LevelTest, InertMotesStartWithinTheirRowsSpeedBound)
 {
     int count = 0;
@@ -281,7 +282,9 @@ TEST_F(LevelTest, InertMotesStartWithinTheirRowsSpeedBound)
                 continue;
             fastest = std::fmax(fastest, std::fmax(std::fabs(m.velocity[0]), std::fabs(m.velocity[1])));
         }
-        EXPECT_LE(fastest, row.motes.speedBound);
-        EXPECT_GT(fastest, 0.5f * row.motes.speedBound);
+        // A row that starts past level 1 is already some doublings deep.
+        const float bound = ContentSpeedBound(row, row.firstLevel);
+        EXPECT_LE(fastest, bound);
+        EXPECT_GT(fastest, 0.5f * bound);
     }
 }

@@ -297,12 +297,12 @@ TEST_F(LevelTest, EndLevelLeavesNoParticleSystemBehind)
 TEST_F(LevelTest, TrackedSpecialsAndBrainSystems)
 {
     Begin(ZoneS2, 3);
-    // Five brains, then nothing else special: slots 1..5 are tracked.
-    EXPECT_EQ(w.trackedCount, 6);
+    // Four brains, then nothing else special: slots 1..4 are tracked.
+    EXPECT_EQ(w.trackedCount, 5);
     for (int k = 1; k < w.trackedCount; ++k)
         EXPECT_TRUE(w.motes[w.trackedMotes[k]].computerControlled);
     // Kind 3 has no system of its own, kinds 1, 2 and 4 have one each.
-    for (int i = 1; i < 6; ++i)
+    for (int i = 1; i < w.trackedCount; ++i)
         EXPECT_EQ(w.motes[i].particleSystems.size(), w.motes[i].brain->kind == 3 ? 0u : 1u);
 }
 

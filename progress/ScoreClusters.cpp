@@ -77,6 +77,27 @@ void MoveToMeans(const std::vector<Vec3f>& points, const std::vector<int32_t>& a
             centroids[k] = Vec3f{sums[k].x / counts[k], sums[k].y / counts[k], 0.0f};
 }
 
+// The nearest centroid to (px, py), the first of equal distances: the
+// distances of Nearest, without the third coordinate's 0.
+inline size_t NearestCentroid(float px, float py, const Vec3f* c, size_t k0)
+{
+    float dx = px - c[0].x, dy = py - c[0].y;
+    float bestD = dx * dx + dy * dy;
+    size_t best = 0;
+    for (size_t k = 1; k < k0; ++k)
+    {
+        dx = px - c[k].x;
+        dy = py - c[k].y;
+        const float d = dx * dx + dy * dy;
+        if (d < bestD)
+        {
+            bestD = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
 // One Lloyd pass's assignment; true when any point changed cluster. The
 // distances are those of Nearest, without the third coordinate's 0.
 bool Reassign(const std::vector<Vec3f>& points, const std::vector<Vec3f>& centroids,
@@ -87,21 +108,7 @@ bool Reassign(const std::vector<Vec3f>& points, const std::vector<Vec3f>& centro
     bool changed = false;
     for (size_t i = 0; i < points.size(); ++i)
     {
-        const float px = points[i].x, py = points[i].y;
-        float dx = px - c[0].x, dy = py - c[0].y;
-        float bestD = dx * dx + dy * dy;
-        int32_t best = 0;
-        for (size_t k = 1; k < k0; ++k)
-        {
-            dx = px - c[k].x;
-            dy = py - c[k].y;
-            const float d = dx * dx + dy * dy;
-            if (d < bestD)
-            {
-                bestD = d;
-                best = int32_t(k);
-            }
-        }
+        const int32_t best = int32_t(NearestCentroid(points[i].x, points[i].y, c, k0));
         if (best != assignment[i])
         {
             assignment[i] = best;
@@ -157,21 +164,8 @@ bool FillsEveryCluster(const std::vector<Vec3f>& points, const std::vector<int32
     size_t empty = k0;
     for (size_t i = 0; i < distinct.size() && empty <= distinct.size() - i; ++i)
     {
-        const float px = points[size_t(distinct[i])].x, py = points[size_t(distinct[i])].y;
-        float dx = px - c[0].x, dy = py - c[0].y;
-        float bestD = dx * dx + dy * dy;
-        size_t best = 0;
-        for (size_t k = 1; k < k0; ++k)
-        {
-            dx = px - c[k].x;
-            dy = py - c[k].y;
-            const float d = dx * dx + dy * dy;
-            if (d < bestD)
-            {
-                bestD = d;
-                best = k;
-            }
-        }
+        const Vec3f& p = points[size_t(distinct[i])];
+        const size_t best = NearestCentroid(p.x, p.y, c, k0);
         if (k0 <= 64)
         {
             // The usual few clusters: one bit each.

@@ -53,6 +53,26 @@ bool WaitUntil(const std::function<bool()>& done, int seconds = 30)
     return false;
 }
 
+// The game's music frames at the wall clock's pace, with the first layer
+// raised as the mix raises it.
+struct MusicFrames
+{
+    explicit MusicFrames(SoundSystem& system) : s(system) {}
+    bool PlayUntil(const std::function<bool()>& done)
+    {
+        return WaitUntil([&] {
+            auto now = Clock::now();
+            float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            s.UpdateMusic(dt, 1.0f);
+            s.SetLayerGainTarget(0, 1.0f, dt * 8.0f);
+            return done();
+        });
+    }
+    SoundSystem& s;
+    Clock::time_point last = Clock::now();
+};
+
 bool PoolIdle()
 {
     for (int i = 0; i < SoundPoolCount; ++i) {
@@ -169,20 +189,8 @@ TEST_F(WaveOutput, ACrossFadeMovesTheLevelFromOneSongToTheNext)
         // Faster fades than the game's, so the recording stays short.
         for (int i : {1, 2})
             s.songs[i]->fadeSpeed = 2.5f;
-        auto last = Clock::now();
-        auto frame = [&] {
-            auto now = Clock::now();
-            float dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            s.UpdateMusic(dt, 1.0f);
-            s.SetLayerGainTarget(0, 1.0f, dt * 8.0f);
-        };
-        auto playUntil = [&](const std::function<bool()>& done) {
-            return WaitUntil([&] {
-                frame();
-                return done();
-            });
-        };
+        MusicFrames music(s);
+        auto playUntil = [&](const std::function<bool()>& done) { return music.PlayUntil(done); };
         s.SelectSong(1, 0.0f);
         bool ok = playUntil([&] { return s.songs[1]->playing && s.songs[1]->gain >= 1.0f; }) &&
                   WaitForRecorded(file, 0.5);
@@ -240,20 +248,8 @@ TEST_F(WaveOutput, SongTenStopsTheSongHeardWithoutAClick)
         SoundSystem& s = g_SoundSystem;
         s.effectsGain = 0.0f;   // no Start effect
         s.songs[1]->fadeSpeed = 2.5f;
-        auto last = Clock::now();
-        auto frame = [&] {
-            auto now = Clock::now();
-            float dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            s.UpdateMusic(dt, 1.0f);
-            s.SetLayerGainTarget(0, 1.0f, dt * 8.0f);
-        };
-        auto playUntil = [&](const std::function<bool()>& done) {
-            return WaitUntil([&] {
-                frame();
-                return done();
-            });
-        };
+        MusicFrames music(s);
+        auto playUntil = [&](const std::function<bool()>& done) { return music.PlayUntil(done); };
         s.SelectSong(1, 0.0f);
         bool ok = playUntil([&] { return s.songs[1]->playing && s.songs[1]->gain >= 1.0f &&
                                          s.songs[1]->layers[0]->gain >= 1.0f; });

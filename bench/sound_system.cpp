@@ -176,44 +176,63 @@ void BM_GameStartUpWithSound(benchmark::State& state)
 }
 BENCHMARK(BM_GameStartUpWithSound)->Arg(1)->Arg(0)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Runs work in a fresh child process, which fills report; false when the
+// child could not be made or did not report. Each measurement that needs a
+// sound system of its own, or its own peak memory, goes through here.
+template <size_t N, class Work>
+bool RunInChild(double (&report)[N], Work work)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        double mine[N] = {};
+        if (!work(mine))
+            _exit(3);
+        if (write(fds[1], mine, sizeof mine) != sizeof mine)
+            _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    bool ok = pid > 0 && read(fds[0], report, sizeof report) == sizeof report;
+    close(fds[0]);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    return ok;
+}
+
+double PeakMB()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
 void BM_PeakMemoryAllSongs(benchmark::State& state)
 {
     double peakMB = 0.0;
     for (auto _ : state) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            state.SkipWithError("pipe");
-            return;
-        }
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
+        double report[1] = {-1.0};
+        bool ok = RunInChild(report, [](double* out) {
             g_SoundSystem.currentSong = 1;
             if (!StartSound())
-                _exit(3);
+                return false;
             for (int i = 1; i < kSongCount; ++i)
                 g_SoundSystem.PlaySong(i);
             bool all = true;
             for (int i = 1; i < kSongCount; ++i)
                 for (CTrackOpenAL* layer : g_SoundSystem.songs[i]->layers)
                     all = all && layer->loaded;
-            struct rusage usage;
-            getrusage(RUSAGE_SELF, &usage);
-            double mb = all ? double(usage.ru_maxrss) / 1024.0 : -1.0;
-            if (write(fds[1], &mb, sizeof mb) != sizeof mb)
-                _exit(2);
-            _exit(0);
-        }
-        close(fds[1]);
-        double mb = -1.0;
-        bool ok = read(fds[0], &mb, sizeof mb) == sizeof mb;
-        close(fds[0]);
-        waitpid(pid, nullptr, 0);
-        if (!ok || mb < 0.0) {
+            out[0] = all ? PeakMB() : -1.0;
+            return true;
+        });
+        if (!ok || report[0] < 0.0) {
             state.SkipWithError("not every song decoded");
             return;
         }
-        peakMB = mb;
+        peakMB = report[0];
     }
     state.counters["peak_MB"] = peakMB;
 }
@@ -231,18 +250,12 @@ void BM_FirstStartOfSongTen(benchmark::State& state)
 {
     double leadWorst = 0.0, peakMB = 0.0;
     for (auto _ : state) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            state.SkipWithError("pipe");
-            return;
-        }
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
+        double report[3] = {-1.0, 0.0, 0.0};
+        bool ok = RunInChild(report, [](double* out) {
             SoundSystem& s = g_SoundSystem;
             s.currentSong = 1;
             if (!StartSound())
-                _exit(3);
+                return false;
             auto ms = [](Clock::time_point from) {
                 return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
             };
@@ -268,18 +281,11 @@ void BM_FirstStartOfSongTen(benchmark::State& state)
                 worst = std::max(worst, ms(t));
             }
             bool played = s.songs[10]->playing && SongTenReady();
-            struct rusage usage;
-            getrusage(RUSAGE_SELF, &usage);
-            double report[3] = {played ? worst : -1.0, lead, double(usage.ru_maxrss) / 1024.0};
-            if (write(fds[1], report, sizeof report) != sizeof report)
-                _exit(2);
-            _exit(0);
-        }
-        close(fds[1]);
-        double report[3] = {-1.0, 0.0, 0.0};
-        bool ok = read(fds[0], report, sizeof report) == sizeof report;
-        close(fds[0]);
-        waitpid(pid, nullptr, 0);
+            out[0] = played ? worst : -1.0;
+            out[1] = lead;
+            out[2] = PeakMB();
+            return true;
+        });
         if (!ok || report[0] < 0.0) {
             state.SkipWithError("song 10 did not start");
             return;

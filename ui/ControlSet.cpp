@@ -56,19 +56,15 @@ void CControlSet::OnMouseButton(int button, bool down, int x, int y)
     if (button < 0 || button >= PointerState::kButtons)
         return;
     ButtonEvent event{button, down, x, ViewHeight() - y};
-    if (holdUpdates > 0)
+    if (holdUpdates > 0 || !active)
     {
-        // Aimed at a page that is being left: kept as bits, never delivered.
+        // Only the bits: aimed at a page that is being left, they are never
+        // delivered; recorded while inactive, they are delivered as one
+        // transition after an activation.
         queuedButtons.clear();
         ApplyButtonEvent(pointer, event);
-        return;
-    }
-    if (!active)
-    {
-        // Only the bits, delivered (as one transition) after an activation.
-        queuedButtons.clear();
-        ApplyButtonEvent(pointer, event);
-        buttonEventPending = true;
+        if (holdUpdates == 0)
+            buttonEventPending = true;
         return;
     }
     if (queuedButtons.empty())

@@ -482,6 +482,30 @@ std::vector<Plan> Candidates(const CBlobiverse& w, const PlanSettings& settings)
     return plans;
 }
 
+// One line on stderr a plan, for tuning content: the player against the
+// heaviest ordinary mote, the sun and the carriers, which are the race a
+// level is.
+void Trace(const CBlobiverse& w, const Plan& plan, size_t chosen, double score)
+{
+    float heaviest = 0.0f, sun = 0.0f, carriers = 0.0f;
+    for (int j = 1; j < w.moteCount; ++j)
+    {
+        const CBlob& m = w.motes[j];
+        if (m.attractor)
+            sun = std::fmax(sun, m.mass);
+        else
+            heaviest = std::fmax(heaviest, m.mass);
+        if (m.carrier)
+            carriers += m.mass;
+    }
+    const CBlob& p = w.motes[0];
+    std::fprintf(stderr,
+                 "t %.2f m %.0f top %.0f sun %.0f carriers %.0f total %.0f pos %.0f %.0f v %.1f %.1f "
+                 "plan %zu (%.0f %.0f) score %.1f\n",
+                 gameClock, p.mass, heaviest, sun, carriers, w.totalMass, p.position[0], p.position[1],
+                 p.velocity[0], p.velocity[1], chosen, plan.dx, plan.dy, score);
+}
+
 struct Planner
 {
     Plan plan;
@@ -510,9 +534,7 @@ struct Planner
             }
             plan = candidates[chosen];
             if (std::getenv("VEXAL_BOT_TRACE"))
-                std::fprintf(stderr, "t %.2f m %.0f pos %.0f %.0f v %.1f %.1f plan %zu (%.0f %.0f) score %.1f\n",
-                             gameClock, w.motes[0].mass, w.motes[0].position[0], w.motes[0].position[1],
-                             w.motes[0].velocity[0], w.motes[0].velocity[1], chosen, plan.dx, plan.dy, best);
+                Trace(w, plan, chosen, best);
             planStart = s.ms;
             shotsAtPlan = s.shots;
             burstEnd = s.ms + 1000.0 * settings.burstSeconds;

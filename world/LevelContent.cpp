@@ -85,13 +85,15 @@ const LevelContent kRows[] = {
 
 // Ambient tour: bigger arenas and a wider size spread, inflow on level 3.
 {ZoneA2,    1, 1, Seeds(ZoneA2),    {3.4f, 0.0f, 0,    ArenaBox,    0,  -1},   {3, kBig,     0, kBiggest, L"Tip_SmallShots", L"Tip_BiggerArenas", 0}, {0.5f, 0},     {30, 0.01f,  1.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
-{ZoneA2,    2, 2, Seeds(ZoneA2),    {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {3, kBig,     0, kBiggest, L"Tip_Patience",   L"", 0}, {0.5f, 0},     {35, 0.01f,  1.3f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
-{ZoneA2,    3, 3, Seeds(ZoneA2),    {4.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_InflowLeft", L"Tip_InflowStream", 0}, {0.5f, 0},     {35, 0.005f, 1.6f, 0,    1, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA2,    2, 2, Seeds(ZoneA2),    {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {3, kBig,     0, kBiggest, L"Tip_Patience",   L"", 0}, {0.5f, 0},     {30, 0.01f,  1.1f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA2,    3, 3, Seeds(ZoneA2),    {4.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_InflowLeft", L"Tip_InflowStream", 0}, {0.5f, 0},     {30, 0.005f, 1.3f, 0,    1, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA2,    4, 0, Seeds(ZoneA2),    {4.1f, 0.45f,6.0f, ArenaBox,    0,  -1},   {4, kBig,     1, kBiggest, L"Tip_DeepSpace",  L"", 0}, {0.5f, 0},     {35, 0.005f, 2.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
-// Deep ambient: huge, dense arenas; the player starts small.
+// Deep ambient: huge, dense arenas; the player starts small. The inflow of
+// the last levels feeds whoever is biggest, so there the player starts a
+// little heavier, the crowd slower and further off.
 {ZoneA3A,   1, 1, Seeds(ZoneA3A),   {5.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_DeepSpace",  L"Tip_VastArena", 0}, {0.4f, 0},     {30, 0.002f, 1.0f, 0,    0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA3A,   2, 2, Seeds(ZoneA3A),   {6.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_Patience",   L"", 0}, {0.4f, 0},     {30, 0.002f, 1.3f, 0,    0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
-{ZoneA3A,   3, 0, Seeds(ZoneA3A),   {6.5f, 0.6f, 8.0f, ArenaBox,    0,  -1},   {4, kBig,     1, kBiggest, L"Tip_InflowLeft", L"", 0}, {0.4f, 0},     {30, 0.002f, 2.5f, 0,    1, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
+{ZoneA3A,   3, 0, Seeds(ZoneA3A),   {6.5f, 0.6f, 8.0f, ArenaBox,    0,  -1},   {4, kBig,     1, kBiggest, L"Tip_InflowLeft", L"", 0}, {0.5f, 0},     {25, 0.002f, 1.3f, 0,    1, 0, 15, 3.0f}, kPlain,         {}, {}, kFlat, 0},
 // Impasse: most motes are bigger than the player.
 {ZoneA3B,   1, 1, Seeds(ZoneA3B),   {4.0f, 0.0f, 0,    ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_Impasse",    L"Tip_Outweighed", 0}, {0.45f, 0},    {20, 0.05f,  2.0f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA3B,   2, 2, Seeds(ZoneA3B),   {4.3f, 0.0f, 0,    ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_SmallShots", L"", 0}, {0.45f, 0},    {20, 0.05f,  2.5f, 0,    0, 0, 15, 0}, kPlain,         {}, {}, kFlat, 0},
@@ -101,28 +103,32 @@ const LevelContent kRows[] = {
 {ZoneA3C,   2, 2, Seeds(ZoneA3C),   {4.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.25f,0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA3C,   3, 0, Seeds(ZoneA3C),   {4.4f, 0.35f,6.0f, ArenaBox,    0,  -1},   {6, kBig,     1, kBiggest, L"Tip_Antimatter", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.35f,0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 // Endless ambient zones: the arena stops growing early; the crowd, the
-// size spread and the speeds keep growing.
+// size spread and the speeds keep growing. A4B's impasse starts about where
+// A3B's ends, its crowd slow enough to be taken one by one.
 {ZoneA4A,   1, 0, Seeds(ZoneA4A),   {4.0f, 0.35f,5.5f, ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_InflowLeft", kEndless, 0}, {0.4f, 0},     {30, 0.002f, 2.0f, 0,    1, 0, 15, 3.0f}, kPlain,         {}, {}, {0.12f, 0.15f, 0.08f, 0}, 0},
-{ZoneA4B,   1, 0, Seeds(ZoneA4B),   {3.8f, 0.25f,4.8f, ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_Impasse",    kEndless, 0}, {0.45f, 0},    {20, 0.05f,  4.0f, 0,    0, 0, 15, 3.0f}, kPlain,         {}, {}, {0.12f, 0.12f, 0.1f, 0}, 0},
+{ZoneA4B,   1, 0, Seeds(ZoneA4B),   {3.8f, 0.25f,4.8f, ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_Impasse",    kEndless, 0}, {0.45f, 0},    {15, 0.05f,  2.2f, 0,    0, 0, 15, 3.0f}, kPlain,         {}, {}, {0.1f, 0.1f, 0.08f, 0}, 0},
 {ZoneA4C,   1, 0, Seeds(ZoneA4C),   {4.2f, 0.3f, 5.4f, ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", kEndless, 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.4f, 0, 0, 15, 3.0f}, kPlain,         {}, {}, {0.12f, 0.12f, 0.08f, 0}, 0},
 
 // Force ascension: a sun, absorbing walls, then repulsors in orbit.
-{ZoneF2,    1, 1, Seeds(ZoneF2),    {6.0f, 0.0f, 0,    ArenaCircle, 1,  800},  {2, kBigSun,  0, kBiggest, L"Tip_Orbits",     L"Tip_WallAbsorbs", 0}, {0.5f, kZoomWholeArena}, {30, 0.01f,  1.0f, 0,    0, 1, 15, 0}, {70, 2},        {Sun(100)}, {}, kFlat, 0},
+{ZoneF2,    1, 1, Seeds(ZoneF2),    {6.0f, 0.0f, 0,    ArenaCircle, 1,  1000},  {2, kBigSun,  0, kBiggest, L"Tip_Orbits",     L"Tip_WallAbsorbs", 0}, {0.5f, kZoomWholeArena}, {30, 0.01f,  1.0f, 0,    0, 1, 15, 0}, {70, 2},        {Sun(100)}, {}, kFlat, 0},
 {ZoneF2,    2, 2, Seeds(ZoneF2),    {7.0f, 0.0f, 0,    ArenaCircle, 1, 1000},  {2, kBigSun,  0, kBiggest, L"Tip_Repulsor",   L"", 0}, {0.5f, 0},     {30, 0.01f,  1.2f, 0,    0, 1, 15, 0}, {90, 2},        {Sun(100), Repulsors(1, 1.5f, 0.6f)}, {}, kFlat, 0},
-{ZoneF2,    3, 0, Seeds(ZoneF2),    {7.5f, 0.0f, 0,    ArenaCircle, 1, 1200},  {2, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall", L"", 0}, {0.5f, kZoomWholeArena},  {30, 0.01f,  1.4f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(100), Repulsors(2, 1.5f, 0.65f)}, {}, kFlat, 0},
+{ZoneF2,    3, 0, Seeds(ZoneF2),    {7.5f, 0.0f, 0,    ArenaCircle, 1, 1200},  {2, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall", L"", 0}, {0.5f, kZoomWholeArena},  {30, 0.01f,  1.2f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(100), Repulsors(2, 1.5f, 0.65f)}, {}, kFlat, 0},
 // Zen attractors: fixed suns pull together, the orbits are not circles.
 {ZoneF3A,   1, 1, Seeds(ZoneF3A),   {6.0f, 0.0f, 0,    ArenaCircle, 0,  900},  {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",  L"Tip_SeveralSuns", 0}, {0.5f, kZoomWholeArena},     {30, 0.01f,  1.2f, 0,    0, 1, 15, 0}, {80, 2},        {Sun(60), RingSuns(2, 1.5f, 0.92f)}, {}, kFlat, 0},
 {ZoneF3A,   2, 2, Seeds(ZoneF3A),   {6.5f, 0.0f, 0,    ArenaCircle, 0, 1100},  {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",  L"", 0}, {0.5f, kZoomWholeArena},     {30, 0.01f,  1.4f, 0,    0, 1, 15, 0}, {80, 2},        {Sun(60), RingSuns(3, 1.5f, 0.92f)}, {}, kFlat, 0},
 {ZoneF3A,   3, 0, Seeds(ZoneF3A),   {7.0f, 0.0f, 0,    ArenaCircle, 1, 1300},  {8, kBigSun,  1, kBiggest, L"Tip_AbsorbingWall", L"", 0}, {0.5f, kZoomWholeArena},  {30, 0.01f,  1.6f, 0,    0, 1, 15, 0}, {80, 2},        {Sun(60), RingSuns(4, 1.5f, 0.92f)}, {}, kFlat, 0},
 // Warped chaos: free suns and repulsors under unusual force laws.
-{ZoneF3B,   1, 1, Seeds(ZoneF3B),   {5.0f, 0.0f, 0,    ArenaCircle, 0,  700},  {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce", L"Tip_WarpedGravity", 0}, {0.55f, kZoomWholeArena},   {30, 0.01f,  1.0f, 0,    0, 0, 15, 0}, {20, 2.5f},     {FreeSun(20), Repulsors(1, 1.2f, 0)}, {}, kFlat, 0},
+{ZoneF3B,   1, 1, Seeds(ZoneF3B),   {5.0f, 0.0f, 0,    ArenaCircle, 0,  850},  {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce", L"Tip_WarpedGravity", 0}, {0.55f, kZoomWholeArena},   {30, 0.01f,  1.0f, 0,    0, 0, 15, 0}, {20, 2.5f},     {FreeSun(20), Repulsors(1, 1.2f, 0)}, {}, kFlat, 0},
 {ZoneF3B,   2, 2, Seeds(ZoneF3B),   {5.5f, 0.0f, 0,    ArenaCircle, 0,  800},  {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce", L"", 0}, {0.55f, kZoomWholeArena},   {30, 0.01f,  1.2f, 0,    0, 0, 15, 0}, {80, 2.7f},     {FreeSun(20), Repulsors(2, 1.2f, 0)}, {}, kFlat, 0},
 {ZoneF3B,   3, 0, Seeds(ZoneF3B),   {6.0f, 0.0f, 0,    ArenaCircle, 0,  900},  {9, kBigSun,  1, kBiggest, L"Tip_Repulsor",   L"", 0}, {0.55f, kZoomWholeArena},    {30, 0.01f,  1.4f, 0,    0, 0, 15, 0}, {0.3f, 1.6f},   {FreeSun(20), Repulsors(2, 1.3f, 0)}, {}, kFlat, 0},
 // Epicycles: carriers drag their moons around the sun. In the last level
-// the sun and the carriers count as the specials to absorb.
+// the sun and the carriers count as the specials to absorb, so there the
+// carriers start light and far out and the sun is light enough to outgrow:
+// heavy carriers sweep up the field and fall into the sun within a minute,
+// and a sun that has eaten the field can no longer be outgrown.
 {ZoneF3C,   1, 1, Seeds(ZoneF3C),   {7.0f, 0.0f, 0,    ArenaCircle, 1, 1000},  {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",  L"Tip_MeetCarriers", 0}, {0.5f, kZoomWholeArena},     {30, 0.01f,  1.2f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(60), Carriers(1, 3, 0.65f)}, {}, kFlat, 0},
 {ZoneF3C,   2, 2, Seeds(ZoneF3C),   {7.5f, 0.0f, 0,    ArenaCircle, 1, 1200},  {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",  L"", 0}, {0.5f, kZoomWholeArena},     {30, 0.01f,  1.4f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(60), Carriers(2, 3, 0.65f)}, {}, kFlat, 0},
-{ZoneF3C,   3, 0, Seeds(ZoneF3C),   {8.0f, 0.0f, 0,    ArenaCircle, 1, 1400},  {8, kSpecial, 1, kSunAndCarriers, L"Tip_Epicycles", L"", 1}, {0.5f, kZoomWholeArena}, {30, 0.01f, 1.6f, 0,   0, 1, 15, 0}, {100, 2},       {Sun(30), Carriers(2, 3, 0.65f)}, {}, kFlat, 0},
+{ZoneF3C,   3, 0, Seeds(ZoneF3C),   {8.0f, 0.0f, 0,    ArenaCircle, 1, 1400},  {8, kSpecial, 1, kSunAndCarriers, L"Tip_Epicycles", L"", 1}, {0.5f, kZoomWholeArena}, {30, 0.01f, 1.6f, 0,   0, 1, 15, 0}, {100, 2},       {Sun(6), Carriers(2, 0.3f, 0.8f)}, {}, kFlat, 0},
 // Endless force zones: more suns, repulsors and carriers, more and heavier
 // motes as levels go on.
 {ZoneF4A,   1, 0, Seeds(ZoneF4A),   {6.0f, 0.35f,8.0f, ArenaCircle, 1, 1000},  {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",  kEndless, 0}, {0.5f, kZoomWholeArena},     {30, 0.01f,  1.6f, 0,    0, 1, 15, 0}, {80, 2},        {Sun(60), RingSuns(2, 1.5f, 0.92f)}, {1, 3, 8}, {0.1f, 0.1f, 0, 1500}, 0},

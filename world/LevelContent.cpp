@@ -103,9 +103,10 @@ const LevelContent kRows[] = {
 {ZoneA3C,   2, 2, Seeds(ZoneA3C),   {4.5f, 0.0f, 0,    ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.25f,0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 {ZoneA3C,   3, 0, Seeds(ZoneA3C),   {4.4f, 0.35f,6.0f, ArenaBox,    0,  -1},   {6, kBig,     1, kBiggest, L"Tip_Antimatter", L"", 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.35f,0, 0, 15, 2.5f}, kPlain,         {}, {}, kFlat, 0},
 // Endless ambient zones: the arena stops growing early; the crowd, the
-// size spread and the speeds keep growing. A4B's impasse starts about where
-// A3B's ends, its crowd slow enough to be taken one by one.
-{ZoneA4A,   1, 0, Seeds(ZoneA4A),   {4.0f, 0.35f,5.5f, ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_InflowLeft", kEndless, 0}, {0.4f, 0},     {30, 0.002f, 2.0f, 0,    1, 0, 15, 3.0f}, kPlain,         {}, {}, {0.12f, 0.15f, 0.08f, 0}, 0},
+// size spread and the speeds keep growing. A4A has no inflow: at depth a
+// stream feeds a giant faster than any player grows. A4B's impasse starts
+// about where A3B's ends, its crowd slow enough to be taken one by one.
+{ZoneA4A,   1, 0, Seeds(ZoneA4A),   {4.0f, 0.35f,5.5f, ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_Patience",   kEndless, 0}, {0.45f, 0},    {25, 0.002f, 1.3f, 0,    0, 0, 15, 3.0f}, kPlain,         {}, {}, {0.1f, 0.08f, 0.05f, 0}, 0},
 {ZoneA4B,   1, 0, Seeds(ZoneA4B),   {3.8f, 0.25f,4.8f, ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_Impasse",    kEndless, 0}, {0.45f, 0},    {15, 0.05f,  2.2f, 0,    0, 0, 15, 3.0f}, kPlain,         {}, {}, {0.1f, 0.1f, 0.08f, 0}, 0},
 {ZoneA4C,   1, 0, Seeds(ZoneA4C),   {4.2f, 0.3f, 5.4f, ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", kEndless, 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.4f, 0, 0, 15, 3.0f}, kPlain,         {}, {}, {0.12f, 0.12f, 0.08f, 0}, 0},
 

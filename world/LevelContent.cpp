@@ -131,10 +131,12 @@ const LevelContent kRows[] = {
 {ZoneF3C,   2, 2, Seeds(ZoneF3C),   {7.5f, 0.0f, 0,    ArenaCircle, 1, 1200},  {8, kBigSun,  0, kBiggest, L"Tip_Epicycles",  L"", 0}, {0.5f, kZoomWholeArena},     {30, 0.01f,  1.4f, 0,    0, 1, 15, 0}, {100, 2},       {Sun(60), Carriers(2, 3, 0.65f)}, {}, kFlat, 0},
 {ZoneF3C,   3, 0, Seeds(ZoneF3C),   {8.0f, 0.0f, 0,    ArenaCircle, 1, 1400},  {8, kSpecial, 1, kSunAndCarriers, L"Tip_Epicycles", L"", 1}, {0.5f, kZoomWholeArena}, {30, 0.01f, 1.6f, 0,   0, 1, 15, 0}, {100, 2},       {Sun(6), Carriers(2, 0.3f, 0.8f)}, {}, kFlat, 0},
 // Endless force zones: more suns, repulsors and carriers, more and heavier
-// motes as levels go on.
+// motes as levels go on. F4C counts its sun as F3C-3 does, so its sun starts
+// light, its carriers lighter, and carriers come slowly: the field falls
+// into the sun within a minute or two, after which nobody outgrows it.
 {ZoneF4A,   1, 0, Seeds(ZoneF4A),   {6.0f, 0.35f,8.0f, ArenaCircle, 1, 1000},  {8, kBigSun,  0, kBiggest, L"Tip_FixedSuns",  kEndless, 0}, {0.5f, kZoomWholeArena},     {30, 0.01f,  1.6f, 0,    0, 1, 15, 0}, {80, 2},        {Sun(60), RingSuns(2, 1.5f, 0.92f)}, {1, 3, 8}, {0.1f, 0.1f, 0, 1500}, 0},
 {ZoneF4B,   1, 0, Seeds(ZoneF4B),   {5.0f, 0.3f, 6.5f, ArenaCircle, 0,  -1},   {9, kBigSun,  0, kBiggest, L"Tip_WarpedForce", kEndless, 0}, {0.55f, kZoomWholeArena},   {30, 0.01f,  1.4f, 0,    0, 0, 15, 3.0f}, {20, 2.5f},     {FreeSun(20), Repulsors(2, 1.2f, 0)}, {1, 2, 6}, {0.1f, 0.1f, 0.08f, 2500}, 0},
-{ZoneF4C,   1, 0, Seeds(ZoneF4C),   {7.0f, 0.3f, 8.5f, ArenaCircle, 1, 1000},  {8, kSpecial, 0, kSunAndCarriers, L"Tip_Epicycles", kEndless, 1}, {0.5f, kZoomWholeArena}, {30, 0.01f, 1.6f, 0,   0, 1, 25, 2.0f}, {100, 2},       {Sun(30), Carriers(1, 3, 0.8f)}, {1, 3, 4}, {0.1f, 0.1f, 0, 1500}, 0},
+{ZoneF4C,   1, 0, Seeds(ZoneF4C),   {7.0f, 0.3f, 8.5f, ArenaCircle, 1, 1000},  {8, kSpecial, 0, kSunAndCarriers, L"Tip_Epicycles", kEndless, 1}, {0.5f, kZoomWholeArena}, {20, 0.01f, 1.2f, 0,   0, 1, 25, 2.0f}, {100, 2},       {Sun(4), Carriers(1, 0.2f, 0.8f)}, {1, 5, 3}, {0.1f, 0.05f, 0, 1500}, 0},
 
 // Survival of the fittest: a few brains of each kind. The hunters start
 // lighter than the field's lightest motes: they live on the biophobe, each
@@ -151,9 +153,9 @@ const LevelContent kRows[] = {
 // the biggest takes patience. The last level's ovarium starts lighter: two
 // fast hunters come with it. An ovarium left alone grows with the field, so
 // the player must take it before it outgrows everyone.
-{ZoneS3,    1, 1, Seeds(ZoneS3),    {4.2f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"Tip_GrowingHunters", 0}, {0.6f, 0},     {30, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 2, 1.2f), Brains(1, 1, 0.05f)}, {}, kFlat, 0},
+{ZoneS3,    1, 1, Seeds(ZoneS3),    {4.2f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,0, kBrains,  L"Tip_BrainsHunt", L"Tip_GrowingHunters", 0}, {0.6f, 0},     {25, 0.2f,   0.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 2, 1.2f), Brains(1, 1, 0.05f)}, {}, kFlat, 0},
 {ZoneS3,    2, 2, Seeds(ZoneS3),    {4.5f, 0.0f, 0,    ArenaBox,    0, 600},   {10, kBig,    0, kBiggest, L"Tip_Patience",   L"", 0}, {0.6f, 0},     {30, 0.2f,   1.5f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 1.3f), Brains(4, 1, 0.15f)}, {}, kFlat, 0},
-{ZoneS3,    3, 0, Seeds(ZoneS3),    {4.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,1, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {30, 0.25f,  0.6f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 0.8f), Brains(4, 2, 0.1f)}, {}, kFlat, 0},
+{ZoneS3,    3, 0, Seeds(ZoneS3),    {4.8f, 0.0f, 0,    ArenaBox,    0,  -1},   {10, kSpecial,1, kBrains,  L"Tip_BrainsHunt", L"", 0}, {0.6f, 0},     {25, 0.25f,  0.6f, 0,    0, 0, 15, 2.5f}, kPlain,         {Brains(2, 1, 0.8f), Brains(4, 2, 0.1f)}, {}, kFlat, 0},
 // Endless smart zone: one more fast hunter every three levels, each
 // starting small as in S3, beside one ovarium and one biophobe.
 {ZoneS4,    1, 0, Seeds(ZoneS4),    {4.5f, 0.3f, 6.0f, ArenaBox,    0,  -1},   {11, kSpecial,0, kBrains,  L"Tip_BrainsHunt", kEndless, 0}, {0.6f, 0},     {20, 0.2f,   0.6f, 0,    0, 0, 15, 3.0f}, kPlain,         {Brains(4, 1, 0.1f), Brains(2, 1, 0.8f), Brains(1, 1, 0.05f)}, {0, 3, 8}, {0.1f, 0.05f, 0.05f, 0}, 0},

@@ -106,9 +106,11 @@ const LevelContent kRows[] = {
 // size spread and the speeds keep growing. A4A has no inflow: at depth a
 // stream feeds a giant faster than any player grows. A4B's impasse starts
 // about where A3B's ends, its crowd slow enough to be taken one by one.
+// A4C's antimatter and heaviest motes start a little below A3C's last level:
+// at depth the crowd grows heavier and denser as in the other two.
 {ZoneA4A,   1, 0, Seeds(ZoneA4A),   {4.0f, 0.35f,5.5f, ArenaBox,    0,  -1},   {4, kBig,     0, kBiggest, L"Tip_Patience",   kEndless, 0}, {0.45f, 0},    {25, 0.002f, 1.3f, 0,    0, 0, 15, 3.0f}, kPlain,         {}, {}, {0.1f, 0.08f, 0.05f, 0}, 0},
 {ZoneA4B,   1, 0, Seeds(ZoneA4B),   {3.8f, 0.25f,4.8f, ArenaBox,    0,  -1},   {5, kBig,     0, kBiggest, L"Tip_Impasse",    kEndless, 0}, {0.45f, 0},    {15, 0.05f,  2.2f, 0,    0, 0, 15, 3.0f}, kPlain,         {}, {}, {0.1f, 0.1f, 0.08f, 0}, 0},
-{ZoneA4C,   1, 0, Seeds(ZoneA4C),   {4.2f, 0.3f, 5.4f, ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", kEndless, 0}, {0.5f, 0},     {30, 0.01f,  1.5f, 0.4f, 0, 0, 15, 3.0f}, kPlain,         {}, {}, {0.12f, 0.12f, 0.08f, 0}, 0},
+{ZoneA4C,   1, 0, Seeds(ZoneA4C),   {4.2f, 0.3f, 5.4f, ArenaBox,    0,  -1},   {6, kBig,     0, kBiggest, L"Tip_Antimatter", kEndless, 0}, {0.5f, 0},     {30, 0.01f,  1.2f, 0.3f, 0, 0, 15, 3.0f}, kPlain,         {}, {}, {0.1f, 0.08f, 0.05f, 0}, 0},
 
 // Force ascension: a sun, absorbing walls, then repulsors in orbit.
 {ZoneF2,    1, 1, Seeds(ZoneF2),    {6.0f, 0.0f, 0,    ArenaCircle, 1,  1000},  {2, kBigSun,  0, kBiggest, L"Tip_Orbits",     L"Tip_WallAbsorbs", 0}, {0.5f, kZoomWholeArena}, {30, 0.01f,  1.0f, 0,    0, 1, 15, 0}, {70, 2},        {Sun(100)}, {}, kFlat, 0},

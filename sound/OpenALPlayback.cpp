@@ -210,16 +210,19 @@ void CTrackOpenAL::SetPendingData(CSoundBuffer* data)
     pendingData = data;
 }
 
-int CTrackOpenAL::Attach(CSoundBuffer* data)
+namespace {
+
+// A new source playing a track's buffer. On failure it logs and returns
+// false; `source` is 0 when none was made, else the source the buffer could
+// not be attached to, left to the caller.
+bool NewTrackSource(ALuint buffer, const wchar_t* fileName, ALuint& source)
 {
-    if (!data || UploadSoundBuffer(*data, buffer) != 0)
-        return 1;
     const OpenALEntryPoints& al = g_OpenAL;
     al.alGenSources(1, &source);
     if (CheckError()) {
         source = 0;
         CLog::Warning(L"error (%d) generating track source %s", g_SoundLastError, fileName);
-        return 1;
+        return false;
     }
     al.alSourcei(source, AL_BUFFER, ALint(buffer));
     ALenum code = al.alGetError();
@@ -227,8 +230,19 @@ int CTrackOpenAL::Attach(CSoundBuffer* data)
     if (g_SoundLastError) {
         CLog::Warning(L"error (%d) attaching track buffer %d to source %d: %d", g_SoundLastError, int(buffer),
                       int(source), int(code));
-        return 1;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+int CTrackOpenAL::Attach(CSoundBuffer* data)
+{
+    if (!data || UploadSoundBuffer(*data, buffer) != 0)
+        return 1;
+    if (!NewTrackSource(buffer, fileName, source))
+        return 1;
     loaded = 1;
     return 0;
 }
@@ -293,19 +307,9 @@ void CTrackOpenAL::FadeOut()
     const OpenALEntryPoints& al = g_OpenAL;
     ALuint fresh = 0;
     al.alGetError();
-    al.alGenSources(1, &fresh);
-    if (CheckError()) {
-        CLog::Warning(L"error (%d) generating track source %s", g_SoundLastError, fileName);
-        Stop();
-        return;
-    }
-    al.alSourcei(fresh, AL_BUFFER, ALint(buffer));
-    ALenum code = al.alGetError();
-    g_SoundLastError = code != AL_NO_ERROR ? 1 : 0;
-    if (g_SoundLastError) {
-        CLog::Warning(L"error (%d) attaching track buffer %d to source %d: %d", g_SoundLastError, int(buffer),
-                      int(fresh), int(code));
-        al.alDeleteSources(1, &fresh);
+    if (!NewTrackSource(buffer, fileName, fresh)) {
+        if (fresh)
+            al.alDeleteSources(1, &fresh);
         Stop();
         return;
     }
